@@ -1,0 +1,10 @@
+#pragma once
+
+// A point in the program's coordinates, in the input's units.
+struct Position {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+
+    double& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
+};

@@ -1,0 +1,38 @@
+#include "conversion/blockLoop.h"
+
+#include "conversion/motionBlock.h"
+#include "conversion/workOffset.h"
+#include "textio/textOutput.h"
+
+BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
+    if (!codes.g90 && !codes.g91 && !codes.coordinate) return BlockKind::Verbatim;
+    if (codes.returnOrData || codes.workOffset) return BlockKind::Verbatim;
+    if (!code.empty() && code[0] == '(') return BlockKind::Verbatim;
+    return BlockKind::Motion;
+}
+
+void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
+    const std::size_t codeEnd = findCodeEnd(block.text());
+    const BlockCodes codes = findCodes(std::string_view(block.data, codeEnd));
+    if (classifyBlock(std::string_view(block.data, codeEnd), codes) == BlockKind::Motion) {
+        rewriteMotionBlock(block, codeEnd, codes, state, out);
+    } else if (codes.workOffset && !codes.dataSetting) {
+        trackWorkOffsetBlock(block, codeEnd, codes, state, out);
+    } else if (block.size > 1) {  // an empty line (only its line feed) is dropped
+        writeText(out, block.text());
+    }
+}
+
+ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state) {
+    while (!out.failed) {
+        state.wordWritten = false;
+        if (state.mode == MotionMode::Pending) {
+            state.mode = MotionMode::Absolute;
+        } else {
+            const ReadResult read = readBlock(in, block);
+            if (read != ReadResult::Block) return read;
+        }
+        convertBlock(block, state, out);
+    }
+    return ReadResult::End;
+}

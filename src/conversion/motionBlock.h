@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+#include "Block.h"
+#include "ConversionState.h"
+#include "TextOutput.h"
+#include "coordinates/blockText.h"
+
+// Rewrites a motion block: its first "G90" becomes "G91" (in place), X, Y and Z words become
+// increments, I, J, K and R words take the word format, comments and every other character are
+// copied. At the line feed, a block that wrote no word and has no "G" gets "G91" so that the line
+// is not left empty of meaning:
+//   at (0, 0, 100), Absolute: "N10 G90 G00 X10. Y20.\n" -> "N10 G91 G00 X10. Y20.\n"
+//   at (10, 25.5, 100):       "N30 X10. Y25.5\n"        -> "N30  G91\n"
+// A ";" comment after the code is copied unchanged, after the "G91" when one is added:
+//   at x = 5: "X5. ; stay\n" -> " G91; stay\n"
+void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& codes,
+                        ConversionState& state, TextOutput& out);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The end of a block's code: the first ";" that is not inside a parenthesised comment starts a
+// comment that runs to the end of the line and is copied as it is.
+//   "G0 Z5. ; clear" -> 7 ("G0 Z5. ")    "X5. (a;b) Y2.\n" -> the whole block    "(OPEN ;" -> all
+std::size_t findCodeEnd(std::string_view block);
+
+// What a block's code contains, by plain case-sensitive search ("G54.1" contains G54, "N10 (G90)"
+// contains G90, a lower-case "x" is no X).
+struct BlockCodes {
+    bool g90 = false;
+    bool g91 = false;
+    bool g92 = false;
+    bool returnOrData = false;  // G28 or G30 (reference returns) or G10 (sets data, moves nothing)
+    bool dataSetting = false;   // G10 alone
+    bool workOffset = false;    // one of G53 to G59
+    bool coordinate = false;    // an upper-case X, Y or Z
+    bool letterG = false;       // an upper-case G anywhere
+    bool parenthesis = false;   // a "(" anywhere
+};
+BlockCodes findCodes(std::string_view code);

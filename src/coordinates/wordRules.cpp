@@ -1,0 +1,95 @@
+#include "coordinates/wordRules.h"
+
+#include <cmath>
+
+#include "coordinates/formatFixed.h"
+#include "coordinates/valueText.h"
+#include "textio/textOutput.h"
+
+namespace {
+
+constexpr double kFoldBound = 0.99999;
+constexpr double kHalfThousandth = 0.0005;
+// The farthest the machine may stand from a block's target before a word is written to make up
+// for it: half a thousandth, with a margin for the doubles' own rounding.
+constexpr double kDriftLimit = 0.0005001;
+
+// The number a written word's text stands for ("X12.345" -> 12.345, "X3." -> 3).
+double numberOfWord(const char* word, std::size_t length, double n) {
+    if (length == 0) return 0.0;
+    if (!std::isfinite(n)) return n;
+    return parseDecimal(std::string_view(word + 1, length - 1));
+}
+
+}  // namespace
+
+std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint) {
+    if (n == 0.0) return 0;
+    double fraction = n - std::trunc(n);
+    if (fold) {
+        if (fraction >= kFoldBound) {
+            fraction = fraction - 1.0;
+        } else if (fraction <= -kFoldBound) {
+            fraction = fraction * -1.0 - 1.0;
+        }
+    }
+    out[0] = letter;
+    if (fraction >= kHalfThousandth || fraction <= -kHalfThousandth) {
+        return 1 + formatFixed(n, 3, out + 1);
+    }
+    std::size_t length = 1 + formatFixed(n, 0, out + 1);
+    if (decimalPoint) out[length++] = '.';
+    return length;
+}
+
+void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionState& state) {
+    char* word = reserveOutput(out, kWordTextSize);
+    const std::size_t length = formatWord(word, letter, n, fold, state.decimalPoint);
+    commitOutput(out, length);
+    if (length != 0) state.wordWritten = true;
+}
+
+std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
+                                  ConversionState& state, TextOutput& out) {
+    const char axis = block[letter];
+    const ValueText value = scanValueText(block, letter);
+    const double v = applyUnitRule(value.text, state.decimalPoint);
+    double& current = state.current.axis(axis);
+    double& machine = state.machine.axis(axis);
+
+    const double base = current;
+    double increment = v - base;
+    current = v;
+    if (state.mode == MotionMode::Incremental) {
+        increment = v;
+        current = base + v;
+    }
+
+    char* word = reserveOutput(out, kWordTextSize);
+    std::size_t length = formatWord(word, axis, increment, true, state.decimalPoint);
+    double written = numberOfWord(word, length, increment);
+    if (std::fabs(current - (machine + written)) > kDriftLimit) {
+        // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
+        const double catchUp = current - machine;
+        length = formatWord(word, axis, catchUp, true, state.decimalPoint);
+        written = numberOfWord(word, length, catchUp);
+    }
+    machine += written;
+    commitOutput(out, length);
+    if (length != 0) state.wordWritten = true;
+    return value.last;
+}
+
+std::size_t convertArcWord(std::string_view block, std::size_t letter, ConversionState& state,
+                           TextOutput& out) {
+    const ValueText value = scanValueText(block, letter);
+    writeWord(out, block[letter], applyUnitRule(value.text, state.decimalPoint), false, state);
+    return value.last;
+}
+
+void scaleStartPoint(const std::string (&texts)[3], ConversionState& state) {
+    state.current = Position{applyUnitRule(texts[0], state.decimalPoint),
+                             applyUnitRule(texts[1], state.decimalPoint),
+                             applyUnitRule(texts[2], state.decimalPoint)};
+    state.machine = state.current;
+}

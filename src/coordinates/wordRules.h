@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ConversionState.h"
+#include "TextOutput.h"
+
+// Room one word may need: its letter, a number of up to 320 characters and a point.
+inline constexpr std::size_t kWordTextSize = 330;
+
+// The text of a word for the number n, or nothing (length 0) when n is 0.0 of either sign. A
+// fractional part of 0.0005 or more in size gives three decimals, a smaller one the whole number,
+// followed by "." in decimal-point mode. With `fold` (coordinate words) a fractional part of
+// 0.99999 or more in size counts as none:
+//   "X" 12.345 -> "X12.345"   "X" 3.0 -> "X3." ("X3" without decimal points)   "X" 2.999995 ->
+//   "X3." "I" 2.999995 -> "I3.000"  "J" -0.0004 -> "J-0."
+std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint);
+
+// Writes formatWord's text and sets the word-written flag when there is one.
+void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionState& state);
+
+// Writes the X, Y or Z word at block[letter] as the distance from the current position and moves
+// the position to the word's target. Returns the index of the word's last character.
+//   at x = 10, Absolute:  "X25." -> "X15."    "X10." -> nothing (a zero word is left out)
+//   at x = 10, Incremental:  "X5." -> "X5.", x becomes 15
+// The machine running the output adds up the written numbers, not the exact increments; when that
+// sum would end more than 0.0005 away from the target, the word is written for the distance from
+// where the machine really stands instead, so rounding never adds up from block to block.
+std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
+                                  ConversionState& state, TextOutput& out);
+
+// Writes the I, J, K or R word at block[letter] with its own value in the word format; the
+// position plays no part. Returns the index of the word's last character.
+std::size_t convertArcWord(std::string_view block, std::size_t letter, ConversionState& state,
+                           TextOutput& out);
+
+// Turns the X, Y and Z start texts into the start point, which both positions take.
+void scaleStartPoint(const std::string (&texts)[3], ConversionState& state);

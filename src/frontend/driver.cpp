@@ -1,0 +1,93 @@
+#include "frontend/driver.h"
+
+#include "conversion/blockLoop.h"
+#include "coordinates/startPoint.h"
+#include "coordinates/wordRules.h"
+#include "frontend/console.h"
+#include "frontend/fileNames.h"
+#include "frontend/helpScreen.h"
+#include "frontend/options.h"
+#include "textio/textInput.h"
+#include "textio/textOutput.h"
+
+namespace {
+
+constexpr char kDecimalPointQuestion[] = "\nIs your input ABS_FILE with the decimal-point? (Y/N): ";
+constexpr char kBadStartOption[] = "ERROR: -s needs a value of the form x,y,z\n";
+
+Status readFailed(RunState& run) {
+    showText(run.console, "ERROR: can't read " + run.inputName + "\n");
+    return Status::Failed;
+}
+
+// The -s value split into the three start texts; a missing value or one with fewer than two
+// commas fails before any file is touched.
+Status takeStartOption(int argc, const char* const* argv, RunState& run) {
+    const int at = run.options.startPointPos;
+    std::optional<std::array<std::string, 3>> texts;
+    if (at + 1 < argc) texts = splitStartOption(argv[at + 1]);
+    if (!texts) {
+        showText(run.console, kBadStartOption);
+        return Status::Failed;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        run.startTexts[axis] = std::move((*texts)[axis]);
+    return Status::Ok;
+}
+
+}  // namespace
+
+Status readFirstBlock(RunState& run) {
+    const ReadResult read = readBlock(run.input, run.block);
+    if (read == ReadResult::Error) return readFailed(run);
+    if (read == ReadResult::End) return Status::Failed;
+    return Status::Ok;
+}
+
+void askDecimalPoint(RunState& run) {
+    if (run.options.decimalPointPos != 0) {
+        run.state.decimalPoint = true;
+    } else if (run.options.noDecimalPointPos != 0) {
+        run.state.decimalPoint = false;
+    } else {
+        showText(run.console, kDecimalPointQuestion);
+        const std::string answer = readToken(run.console).value_or(std::string());
+        run.state.decimalPoint = answer.find_first_of("yY") != std::string::npos;
+    }
+}
+
+Status runKovren(int argc, const char* const* argv, RunState& run) {
+    run.options = scanOptions(argc, argv);
+    if (run.options.helpPos != 0) {
+        printHelp(run.console);
+        return Status::Done;
+    }
+    const bool startGiven = run.options.startPointPos != 0;
+    if (startGiven) {
+        if (Status s = takeStartOption(argc, argv, run); s != Status::Ok) return s;
+    }
+    if (Status s = openInputFile(argc, argv, run); s != Status::Ok) return s;
+    if (Status s = openOutputFile(argc, argv, run); s != Status::Ok) return s;
+    if (Status s = readFirstBlock(run); s != Status::Ok) return s;
+    askDecimalPoint(run);
+    if (startGiven) {
+        run.state.mode = MotionMode::Pending;
+        scaleStartPoint(run.startTexts, run.state);
+    } else if (Status s = readStartPoint(run); s != Status::Ok) {
+        return s;
+    }
+    if (convertBlocks(run.input, run.output, run.block, run.state) == ReadResult::Error) {
+        return readFailed(run);
+    }
+    return Status::Ok;
+}
+
+Status closeFiles(RunState& run, Status status) {
+    closeTextInput(run.input);
+    if (run.output.file == nullptr) return status;
+    if (!closeTextOutput(run.output)) {
+        showText(run.console, "ERROR: can't write " + run.outputName + "\n");
+        if (status == Status::Ok) return Status::CloseFailed;
+    }
+    return status;
+}

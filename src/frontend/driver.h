@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RunState.h"
+#include "Status.h"
+
+// One whole run, phase by phase: options, help screen, input file, output file, first block,
+// decimal-point mode, start point, block loop. Each phase returns early on failure, after printing
+// its message; the files stay open for closeFiles.
+Status runKovren(int argc, const char* const* argv, RunState& run);
+
+// Reads the first block into run.block. An empty input fails without a message.
+Status readFirstBlock(RunState& run);
+
+// "-d" (which wins over "-n"), "-n", or the question: any answer with a 'y' or 'Y' means numbers
+// without a point count in thousandths.
+void askDecimalPoint(RunState& run);
+
+// Closes both files. A failed write or close of the output prints "ERROR: can't write NAME\n" and
+// turns a successful run into CloseFailed; an earlier failure keeps its own status.
+Status closeFiles(RunState& run, Status status);

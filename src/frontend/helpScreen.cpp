@@ -1,0 +1,37 @@
+#include "frontend/helpScreen.h"
+
+#include "frontend/console.h"
+
+const char kHelpText[] =
+    "=====================\n"
+    "=    KOVREN v3.1    =\n"
+    "=====================\n\n"
+    " usage:  kovren [input-file] [output-file]\n"
+    "                [-o] [-d] [-n]\n"
+    "                [-s x,y,z]\n"
+    "                [-h]\n"
+    "\n"
+    "\n"
+    "    input-file  :    ABS file name\n"
+    "    output-file :    INC file name\n"
+    "\n"
+    "    -o :  Automatic makeing output-file name mode.\n"
+    "            ex)  if input-file is \"test.nc\" ,\n"
+    "                 output-file is \"test_inc.nc\".\n"
+    "\n"
+    "    -s :  Start point.\n"
+    "          This paramater format is x,y,z\n"
+    "          Default is interactive input.\n"
+    "            ex) -s 0,0,100.\n"
+    "\n"
+    "    -d :  ABS file with decimal-point mode.\n"
+    "    -n :  ABS file without decimal-point mode.\n"
+    "\n"
+    "          Default is interactive input mode.\n"
+    "\n"
+    "    -h :  Display help.\n"
+    "\n\n";
+
+void printHelp(Console& console) {
+    showText(console, kHelpText);
+}

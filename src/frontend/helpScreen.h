@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Console.h"
+
+// The help screen, exactly as the tool has always shown it.
+extern const char kHelpText[];
+
+void printHelp(Console& console);

@@ -1,0 +1,8 @@
+#include "RunState.h"
+#include "frontend/driver.h"
+
+int main(int argc, char** argv) {
+    RunState run;
+    const Status status = runKovren(argc, argv, run);
+    return exitCodeFor(closeFiles(run, status));  // closing keeps every byte written so far
+}

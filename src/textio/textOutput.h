@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "TextOutput.h"
+
+inline constexpr std::size_t kWriteBuffer = 1 << 17;
+
+// Creates `name`, or empties it when it exists. False when it cannot be opened for writing.
+bool openTextOutput(TextOutput& out, const std::string& name);
+
+// Hands the buffer to the file. After a failure nothing more is written.
+void flushTextOutput(TextOutput& out);
+
+// Writes the bytes as they are (no line feed among them).
+void writeBytes(TextOutput& out, const char* bytes, std::size_t count);
+
+// Writes text, each line feed as CR LF: "M30\n" -> "M30\r\n". Every other byte, a CR included,
+// goes out unchanged.
+void writeText(TextOutput& out, std::string_view text);
+
+// Room for `count` bytes at the end of the buffer (count <= kWriteBuffer); fill it and then
+// call commitOutput with the number of bytes used.
+inline char* reserveOutput(TextOutput& out, std::size_t count) {
+    if (kWriteBuffer - out.size < count) flushTextOutput(out);
+    return out.buffer.get() + out.size;
+}
+inline void commitOutput(TextOutput& out, std::size_t count) {
+    out.size += count;
+}
+
+// One byte that is not a line feed.
+inline void writeByte(TextOutput& out, char byte) {
+    if (out.size == kWriteBuffer) flushTextOutput(out);
+    out.buffer[out.size++] = byte;
+}
+
+// Writes what is buffered and closes the file. False when any write or the close failed.
+bool closeTextOutput(TextOutput& out);
