@@ -10,6 +10,7 @@ const std::string kQuestion = "\nIs your input ABS_FILE with the decimal-point? 
 const std::string kProgram = "G90 X10\nY20.\n";
 const std::string kPointOn = "G91 X0.010\r\nY20.\r\n";  // "X10" counts in thousandths
 const std::string kPointOff = "G91 X10\r\nY20\r\n";
+const std::string kLongComment(290, 'c');
 
 TEST(Driver, WholePrograms) {
     const RunCase cases[] = {
@@ -44,10 +45,10 @@ TEST(Driver, WholePrograms) {
         {"a line of 300 characters stays one block",
          {"in.nc", "out.nc", "-d", "-s", "0,0,0"},
          "",
-         {{"in.nc", "G90 (" + std::string(290, 'c') + ") X12345\n"}},
+         {{"in.nc", std::string("G90 (").append(kLongComment).append(") X12345\n")}},
          "",
          0,
-         {{"out.nc", "G91 (" + std::string(290, 'c') + ") X12.345\r\n"}}},
+         {{"out.nc", std::string("G91 (").append(kLongComment).append(") X12.345\r\n")}}},
     };
     for (const RunCase& c : cases)
         checkRun(c);
