@@ -63,12 +63,13 @@ inline std::string shellQuote(const std::string& text) {
 inline RunResult runProgram(const std::string& program, const ScratchDir& dir,
                             const std::vector<std::string>& args, const std::string& consoleInput) {
     std::ofstream(dir.root() / "console-in", std::ios::binary) << consoleInput;
-    std::string command = "cd " + shellQuote(dir.work().string()) + " && " + shellQuote(program);
+    std::string command = "cd ";
+    command.append(shellQuote(dir.work().string())).append(" && ").append(shellQuote(program));
     for (const std::string& arg : args)
-        command += " " + shellQuote(arg);
-    command += " <" + shellQuote((dir.root() / "console-in").string());
-    command += " >" + shellQuote((dir.root() / "console-out").string());
-    command += " 2>" + shellQuote((dir.root() / "console-err").string());
+        command.append(" ").append(shellQuote(arg));
+    command.append(" <").append(shellQuote((dir.root() / "console-in").string()));
+    command.append(" >").append(shellQuote((dir.root() / "console-out").string()));
+    command.append(" 2>").append(shellQuote((dir.root() / "console-err").string()));
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
