@@ -103,6 +103,22 @@ void checkFormatting(const std::vector<double>& values, Tally& tally) {
                             static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()),
                             b.data());
             }
+            // The number given with the text is the text's own value, read exactly.
+            double value = 0.0;
+            formatFixedValue(v, decimals, quick, value);
+            double readBack = v;
+            if (std::isfinite(v)) {
+                std::from_chars(b.data() + (b[0] == '-'), b.data() + b.size(), readBack);
+                if (b[0] == '-') readBack = -readBack;
+            }
+            ++tally.checked;
+            if (std::isnan(v) != std::isnan(value) ||
+                (!std::isnan(v) && std::memcmp(&value, &readBack, sizeof value) != 0)) {
+                if (++tally.failed <= 20) {
+                    std::printf("formatFixedValue(%a, %d): %a, the text \"%.*s\" is %a\n", v,
+                                decimals, value, static_cast<int>(b.size()), b.data(), readBack);
+                }
+            }
         }
     }
 }
@@ -154,16 +170,26 @@ double referenceUnitRule(const std::string& text, bool decimalPoint) {
     return decimalPoint && !anyPoint ? value / 1000.0 : value;
 }
 
+// Both readers of a word's number, applyUnitRule on its text and readWordValue on the whole word
+// ("X" + text + what follows), against the reference.
 void checkScanning(std::mt19937_64& rng, int count, Tally& tally) {
+    const char* const after[] = {"", " Y1.", "\n", "(", "I2"};
     for (int i = 0; i < count; ++i) {
         const std::string text = makeValueText(rng);
+        const std::string word = "X" + text + after[i % 5];
         for (bool decimalPoint : {true, false}) {
-            const double quick = applyUnitRule(text, decimalPoint);
             const double exact = referenceUnitRule(text, decimalPoint);
-            ++tally.checked;
-            if (std::memcmp(&quick, &exact, sizeof quick) != 0 && ++tally.failed <= 20) {
-                std::printf("applyUnitRule(\"%s\", %d): quick %a, exact %a\n", text.c_str(),
-                            decimalPoint, quick, exact);
+            const double quick = applyUnitRule(text, decimalPoint);
+            const WordValue value = readWordValue(word, 0, decimalPoint);
+            tally.checked += 2;
+            const bool sameQuick = std::memcmp(&quick, &exact, sizeof quick) == 0;
+            const bool sameWord =
+                std::memcmp(&value.value, &exact, sizeof exact) == 0 && value.last == text.size();
+            if ((!sameQuick || !sameWord) && ++tally.failed <= 20) {
+                std::printf(
+                    "\"%s\" (decimal point %d): applyUnitRule %a, readWordValue %a ending "
+                    "at %zu, exact %a\n",
+                    word.c_str(), decimalPoint, quick, value.value, value.last, exact);
             }
         }
     }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "coordinates/valueText.h"
 
 namespace {
 
@@ -63,8 +66,9 @@ void roundToSignificant(double magnitude, char* digits, int& exponent) {
 // held exactly in 64 bits. The integer part and the remainder R against the half decide the
 // result, unless R lies so close to the half that the rounding to 17 digits could move it across;
 // that rounding moves x by at most half a unit of its 17th digit, which in units of R is below
-// P * 1e-16. Such values (and huge, tiny or subnormal ones) go to the exact digits.
-bool formatQuickly(double x, int decimals, char* out, std::size_t& length) {
+// P * 1e-16 < P / 2^53. Such values (and huge, tiny or subnormal ones) go to the exact digits.
+// `units` is the rounded |x| in units of the last decimal written: 12.3456 -> "12.346", 12346.
+bool formatQuickly(double x, int decimals, char* out, std::size_t& length, std::uint64_t& units) {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
@@ -77,7 +81,7 @@ bool formatQuickly(double x, int decimals, char* out, std::size_t& length) {
     const std::uint64_t whole = scaled >> shift;
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const std::uint64_t zone = static_cast<std::uint64_t>(static_cast<double>(scaled) * 1e-16) + 2;
+    const std::uint64_t zone = (scaled >> 53) + 2;
     if (remainder + zone >= half && remainder <= half + zone) return false;
     const std::uint64_t rounded = whole + (remainder > half ? 1 : 0);
 
@@ -94,6 +98,7 @@ bool formatQuickly(double x, int decimals, char* out, std::size_t& length) {
         out[n++] = static_cast<char>('0' + thousandths % 10);
     }
     length = n;
+    units = rounded;
     return true;
 }
 
@@ -142,6 +147,26 @@ std::size_t formatFixedExact(double x, int decimals, char* out) {
 
 std::size_t formatFixed(double x, int decimals, char* out) {
     std::size_t length = 0;
-    if (formatQuickly(x, decimals, out, length)) return length;
+    std::uint64_t units = 0;
+    if (formatQuickly(x, decimals, out, length, units)) return length;
     return formatFixedExact(x, decimals, out);
+}
+
+std::size_t formatFixedValue(double x, int decimals, char* out, double& value) {
+    std::size_t length = 0;
+    std::uint64_t units = 0;
+    if (formatQuickly(x, decimals, out, length, units)) {
+        // The text is units / 10^decimals, which parseDecimal reads back with one exact division
+        // while units fits a double's mantissa.
+        if (units <= std::uint64_t{1} << 53) {
+            const double whole = static_cast<double>(units);
+            const double magnitude = decimals == 0 ? whole : whole / 1000.0;
+            value = std::signbit(x) ? -magnitude : magnitude;
+            return length;
+        }
+    } else {
+        length = formatFixedExact(x, decimals, out);
+    }
+    value = std::isfinite(x) ? parseDecimal(std::string_view(out, length)) : x;
+    return length;
 }

@@ -11,5 +11,10 @@ inline constexpr std::size_t kFixedTextSize = 320;
 //   -0.0003, 0 decimals -> "-0"    infinities and NaN -> "inf", "-inf", "nan"
 std::size_t formatFixed(double x, int decimals, char* out);
 
+// formatFixed, also giving the number its text stands for, as parseDecimal reads the text back:
+//   12.3456, 3 decimals -> "12.346" and 12.346    -0.0003, 0 decimals -> "-0" and -0.0
+// A non-finite x gives x itself.
+std::size_t formatFixedValue(double x, int decimals, char* out, double& value);
+
 // The same through the exact digits alone, without the quick path; kept for comparison in tests.
 std::size_t formatFixedExact(double x, int decimals, char* out);

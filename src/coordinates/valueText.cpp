@@ -178,3 +178,8 @@ double applyUnitRule(std::string_view text, bool decimalPoint) {
     }
     return decimalPoint && !point ? value / 1000.0 : value;
 }
+
+WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool decimalPoint) {
+    const ValueText text = scanValueText(block, letter);
+    return {applyUnitRule(text.text, decimalPoint), text.last};
+}

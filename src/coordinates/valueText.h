@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Digits, "-" and ".": the characters a word's number is made of.
@@ -28,3 +29,52 @@ double parseDecimal(std::string_view text);
 // The number a text stands for: with decimal-point mode on, a text without "." anywhere counts in
 // thousandths ("12345" -> 12.345, "12." -> 12, "5-.3" -> 5); off, it is taken as written.
 double applyUnitRule(std::string_view text, bool decimalPoint);
+
+struct WordValue {
+    double value;      // applyUnitRule's number for the word's value text
+    std::size_t last;  // scanValueText's index of the word's last character
+};
+
+// scanValueText and applyUnitRule in one call, for every form of word.
+WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool decimalPoint);
+
+// The same in one pass over the characters for the form nearly every word has: the number right
+// after the letter, an optional "-", at most 19 digits with at most one "." and no more value
+// characters after them ("X-12.345", "Y100", "Z.5"). Such a number is mantissa / 10^decimals
+// with an exact mantissa and power of ten, so one division gives the correctly rounded value:
+//   "X12.345" -> 12345 / 1e3    "X12345", decimal-point mode -> 12345 / 1e3    "X12." -> 12
+// Every other form goes to readWordValueSlowly.
+inline WordValue readWordValue(std::string_view block, std::size_t letter, bool decimalPoint) {
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    const char* const begin = block.data() + letter + 1;
+    const char* const end = block.data() + block.size();
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* const digitsBegin = p;
+    const char* point = nullptr;
+    std::uint64_t mantissa = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
+        } else {
+            break;
+        }
+    }
+    const std::size_t digits = static_cast<std::size_t>(p - digitsBegin) - (point != nullptr);
+    if (digits == 0 || digits > 19 || (p < end && isValueChar(*p)) ||
+        mantissa > (std::uint64_t{1} << 53)) {
+        return readWordValueSlowly(block, letter, decimalPoint);
+    }
+    double value = static_cast<double>(mantissa);
+    if (point != nullptr) {
+        value /= kPowersOfTen[p - point - 1];
+    } else if (decimalPoint) {
+        value /= 1000.0;
+    }
+    return {negative ? -value : value, static_cast<std::size_t>(p - block.data()) - 1};
+}

@@ -14,16 +14,11 @@ constexpr double kHalfThousandth = 0.0005;
 // for it: half a thousandth, with a margin for the doubles' own rounding.
 constexpr double kDriftLimit = 0.0005001;
 
-// The number a written word's text stands for ("X12.345" -> 12.345, "X3." -> 3).
-double numberOfWord(const char* word, std::size_t length, double n) {
-    if (length == 0) return 0.0;
-    if (!std::isfinite(n)) return n;
-    return parseDecimal(std::string_view(word + 1, length - 1));
-}
-
-}  // namespace
-
-std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint) {
+// formatWord, also giving the number the written text stands for: "X12.345" -> 12.345,
+// "X3." -> 3, no text -> 0; "Xinf." -> infinity.
+std::size_t formatWordValue(char* out, char letter, double n, bool fold, bool decimalPoint,
+                            double& written) {
+    written = 0.0;
     if (n == 0.0) return 0;
     double fraction = n - std::trunc(n);
     if (fold) {
@@ -35,11 +30,18 @@ std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimal
     }
     out[0] = letter;
     if (fraction >= kHalfThousandth || fraction <= -kHalfThousandth) {
-        return 1 + formatFixed(n, 3, out + 1);
+        return 1 + formatFixedValue(n, 3, out + 1, written);
     }
-    std::size_t length = 1 + formatFixed(n, 0, out + 1);
+    std::size_t length = 1 + formatFixedValue(n, 0, out + 1, written);
     if (decimalPoint) out[length++] = '.';
     return length;
+}
+
+}  // namespace
+
+std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint) {
+    double written;
+    return formatWordValue(out, letter, n, fold, decimalPoint, written);
 }
 
 void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionState& state) {
@@ -52,8 +54,8 @@ void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionStat
 std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
                                   ConversionState& state, TextOutput& out) {
     const char axis = block[letter];
-    const ValueText value = scanValueText(block, letter);
-    const double v = applyUnitRule(value.text, state.decimalPoint);
+    const WordValue value = readWordValue(block, letter, state.decimalPoint);
+    const double v = value.value;
     double& current = state.current.axis(axis);
     double& machine = state.machine.axis(axis);
 
@@ -66,13 +68,12 @@ std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
     }
 
     char* word = reserveOutput(out, kWordTextSize);
-    std::size_t length = formatWord(word, axis, increment, true, state.decimalPoint);
-    double written = numberOfWord(word, length, increment);
+    double written;
+    std::size_t length = formatWordValue(word, axis, increment, true, state.decimalPoint, written);
     if (std::fabs(current - (machine + written)) > kDriftLimit) {
         // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
         const double catchUp = current - machine;
-        length = formatWord(word, axis, catchUp, true, state.decimalPoint);
-        written = numberOfWord(word, length, catchUp);
+        length = formatWordValue(word, axis, catchUp, true, state.decimalPoint, written);
     }
     machine += written;
     commitOutput(out, length);
@@ -82,8 +83,8 @@ std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
 
 std::size_t convertArcWord(std::string_view block, std::size_t letter, ConversionState& state,
                            TextOutput& out) {
-    const ValueText value = scanValueText(block, letter);
-    writeWord(out, block[letter], applyUnitRule(value.text, state.decimalPoint), false, state);
+    const WordValue value = readWordValue(block, letter, state.decimalPoint);
+    writeWord(out, block[letter], value.value, false, state);
     return value.last;
 }
 

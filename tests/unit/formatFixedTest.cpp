@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "coordinates/valueText.h"
+
 namespace {
 
 std::string fixed(double value, int decimals) {
@@ -72,6 +74,19 @@ TEST(FormatFixed, NonFiniteNumbersHaveNames) {
     EXPECT_EQ(fixed(-nan, 0), "nan");  // never "-nan"
 }
 
+// A value whose exact decimal expansion has 18 significant digits, the last a 5: n integer digits
+// and 18 - n binary fraction digits (123 + 1/2^15 = 123.000030517578125).
+double tieAtDigit17(std::mt19937_64& rng) {
+    const int n = std::uniform_int_distribution<int>(1, 15)(rng);
+    const long long top = static_cast<long long>(std::pow(10.0, n));
+    const long long integer = std::uniform_int_distribution<long long>(top / 10, top - 1)(rng);
+    const int fractionBits = 18 - n;
+    if (std::log2(static_cast<double>(top)) + fractionBits > 53) return 0.5;
+    const long long odd =
+        std::uniform_int_distribution<long long>(0, (1LL << (fractionBits - 1)) - 1)(rng) * 2 + 1;
+    return static_cast<double>(integer) + std::ldexp(static_cast<double>(odd), -fractionBits);
+}
+
 // Values the quick path must get right or hand over: ties and near-ties of both roundings,
 // neighbours of the half-thousandth and of whole numbers, large and tiny magnitudes.
 std::vector<double> borderlineValues(std::mt19937_64& rng) {
@@ -81,7 +96,8 @@ std::vector<double> borderlineValues(std::mt19937_64& rng) {
     for (int i = 0; i < 100'000; ++i) {
         const double base = static_cast<double>(whole(rng));
         for (double v : {base / 1000.0, base / 10000.0, (base + 0.5) / 1000.0, base / 1e4 + 0.00005,
-                         (base * 2 + 1) / 2000.0, base * std::pow(10.0, power(rng))}) {
+                         (base * 2 + 1) / 2000.0, base * std::pow(10.0, power(rng)), base + 0.5,
+                         tieAtDigit17(rng)}) {
             values.push_back(v);
             values.push_back(std::nextafter(v, HUGE_VAL));
             values.push_back(std::nextafter(v, -HUGE_VAL));
@@ -104,12 +120,23 @@ std::vector<double> borderlineValues(std::mt19937_64& rng) {
     return values;
 }
 
+// The quick path's text must be the exact digits' text, and the number formatFixedValue gives for
+// it the one parseDecimal reads back from that text.
 TEST(FormatFixed, QuickPathAgreesWithExactDigits) {
     std::mt19937_64 rng(20261212);
     for (double v : borderlineValues(rng)) {
         for (int decimals : {3, 0}) {
-            ASSERT_EQ(fixed(v, decimals), exact(v, decimals))
+            const std::string text = fixed(v, decimals);
+            ASSERT_EQ(text, exact(v, decimals))
                 << std::hexfloat << v << " with " << decimals << " decimals";
+            char out[kFixedTextSize];
+            double value = 0.0;
+            ASSERT_EQ(std::string(out, formatFixedValue(v, decimals, out, value)), text);
+            const double readBack = std::isfinite(v) ? parseDecimal(text) : v;
+            ASSERT_EQ(std::signbit(value), std::signbit(readBack)) << std::hexfloat << v;
+            if (!std::isnan(v)) {
+                ASSERT_EQ(value, readBack) << std::hexfloat << v;
+            }
         }
     }
 }

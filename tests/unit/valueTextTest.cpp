@@ -103,4 +103,65 @@ TEST(ApplyUnitRule, QuickPathAgreesWithFromChars) {
     }
 }
 
+// The one-pass reader must give exactly the value and end of scanValueText and applyUnitRule,
+// whether it reads the word itself or hands it over: same bits (the sign of zero included).
+TEST(ReadWordValue, AgreesWithScanAndUnitRule) {
+    auto expectSame = [](std::string_view block) {
+        for (bool decimalPoint : {true, false}) {
+            const ValueText text = scanValueText(block, 0);
+            const double expected = applyUnitRule(text.text, decimalPoint);
+            const WordValue value = readWordValue(block, 0, decimalPoint);
+            ASSERT_EQ(value.last, text.last) << block;
+            ASSERT_EQ(std::signbit(value.value), std::signbit(expected)) << block;
+            ASSERT_EQ(value.value, expected) << block << " decimal point " << decimalPoint;
+        }
+    };
+    const char* const blocks[] = {
+        "X12.345 Y1.",
+        "X-0",
+        "X-0.",
+        "X12.",
+        "X-.5",
+        "X.5\n",
+        "X+5.",
+        "X 10.",
+        "X1.2.3",
+        "X5-3",
+        "X-",
+        "X.",
+        "X",
+        "X(",
+        "X12Y3",
+        "X-12345",
+        "X12345678901234567890",
+        "X1234567890123456789",
+        "X9007199254740992",
+        "X9007199254740993",
+        "X.0000000000000000001",
+        "X0000000000000000000001",
+        "X1e3",
+    };
+    for (const char* block : blocks)
+        expectSame(block);
+    expectSame(std::string_view("X1\0002", 4));  // a zero byte ends the number
+
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const char after[] = {' ', 'Y', '\n', '(', '\0', '-', '.'};
+    for (int i = 0; i < 200'000; ++i) {
+        std::string block = "X";
+        if (pick(rng) < 5) block += pick(rng) < 50 ? ' ' : '+';
+        if (pick(rng) < 50) block += '-';
+        const int count = std::uniform_int_distribution<int>(0, pick(rng) < 10 ? 22 : 7)(rng);
+        const int point = std::uniform_int_distribution<int>(-1, count)(rng);
+        for (int d = 0; d < count; ++d) {
+            if (d == point) block += '.';
+            block += static_cast<char>('0' + pick(rng) % 10);
+        }
+        if (point == count) block += '.';
+        if (pick(rng) < 50) block += after[pick(rng) % sizeof after];
+        expectSame(block);
+    }
+}
+
 }  // namespace
