@@ -12,8 +12,8 @@ BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
 }
 
 void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
-    const std::size_t codeEnd = findCodeEnd(block.text());
-    const BlockCodes codes = findCodes(std::string_view(block.data, codeEnd));
+    if (convertCommonMotionBlock(block, state, out)) return;
+    const auto [codeEnd, codes] = scanCode(block.text());
     if (classifyBlock(std::string_view(block.data, codeEnd), codes) == BlockKind::Motion) {
         rewriteMotionBlock(block, codeEnd, codes, state, out);
     } else if (codes.workOffset && !codes.dataSetting) {

@@ -1,5 +1,7 @@
 #include "conversion/motionBlock.h"
 
+#include <algorithm>
+
 #include "coordinates/wordRules.h"
 #include "textio/textOutput.h"
 
@@ -21,7 +23,73 @@ void writeEndOfBlock(const BlockCodes& codes, const ConversionState& state, Text
     if (!state.wordWritten && !codes.letterG) writeBytes(out, "G91", 3);
 }
 
+// Longest block the one-pass conversion takes on; its output room is reserved up front.
+constexpr std::size_t kCommonBlockLimit = 100;
+
+// The codes that send a block elsewhere than the plain motion rewrite, or make it change mode.
+bool needsGeneralPath(const BlockCodes& codes) {
+    return !codes.coordinate || codes.g90 || codes.g91 || codes.returnOrData || codes.workOffset;
+}
+
 }  // namespace
+
+bool convertCommonMotionBlock(const Block& block, ConversionState& state, TextOutput& out) {
+    const std::size_t size = block.size;
+    if (size > kCommonBlockLimit) return false;
+    // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
+    // may write "G91\r\n".
+    char* const start = reserveOutput(out, size * kWordTextSize + 5);
+    char* o = start;
+    const ConversionState before = state;
+    BlockCodes codes;
+    const std::string_view text = block.text();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        switch (c) {
+            case 'X':
+            case 'Y':
+            case 'Z': {
+                codes.coordinate = true;
+                const ConvertedWord word = convertCoordinateWordAt(text, i, state, o);
+                o += word.length;
+                i = word.last;
+                break;
+            }
+            case 'I':
+            case 'J':
+            case 'K':
+            case 'R': {
+                const ConvertedWord word = convertArcWordAt(text, i, state, o);
+                o += word.length;
+                i = word.last;
+                break;
+            }
+            case 'G':
+                codes.letterG = true;
+                if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
+                *o++ = c;
+                break;
+            case '(':
+            case ';':
+                state = before;
+                return false;
+            case '\n':  // the last byte of a block
+                if (!state.wordWritten && !codes.letterG) o = std::copy_n("G91", 3, o);
+                *o++ = '\r';
+                *o++ = '\n';
+                break;
+            default:
+                *o++ = c;
+                break;
+        }
+    }
+    if (needsGeneralPath(codes)) {
+        state = before;
+        return false;
+    }
+    commitOutput(out, static_cast<std::size_t>(o - start));
+    return true;
+}
 
 void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& codes,
                         ConversionState& state, TextOutput& out) {
@@ -32,7 +100,7 @@ void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& cod
         switch (c) {
             case '\n':  // the last byte of a block; no ";" comment stands before it
                 writeEndOfBlock(codes, state, out);
-                writeText(out, "\n");
+                writeBytes(out, "\r\n", 2);
                 return;
             case '(': {  // copied up to its ")", or to the end of the line when it is not closed
                 std::size_t close = code.find(')', i + 1);

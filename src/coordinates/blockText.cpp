@@ -1,60 +1,70 @@
 #include "coordinates/blockText.h"
 
-#include <cstring>
-
-std::size_t findCodeEnd(std::string_view block) {
-    if (std::memchr(block.data(), ';', block.size()) == nullptr) return block.size();
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        if (block[i] == ';') return i;
-        if (block[i] == '(') {
-            const std::size_t close = block.find(')', i + 1);
-            if (close == std::string_view::npos) return block.size();  // the comment takes the rest
-            i = close;
-        }
-    }
-    return block.size();
-}
+#include <array>
 
 namespace {
 
-// The two characters after a "G" name one of the codes the conversion looks for.
-void noteGCode(char tens, char units, BlockCodes& codes) {
-    if (tens == '9') {
-        codes.g90 |= units == '0';
-        codes.g91 |= units == '1';
-        codes.g92 |= units == '2';
-    } else if (tens == '5') {
-        codes.workOffset |= units >= '3' && units <= '9';
-    } else if ((tens == '2' && units == '8') || (tens == '3' && units == '0')) {
-        codes.returnOrData = true;
-    } else if (tens == '1' && units == '0') {
-        codes.returnOrData = true;
-        codes.dataSetting = true;
+// The characters the code scan stops at; every other one is passed over.
+enum CharKind : unsigned char { kPlain, kLetterG, kCoordinate, kOpen, kClose, kSemicolon };
+
+constexpr std::array<CharKind, 256> kCharKinds = [] {
+    std::array<CharKind, 256> kinds{};
+    kinds['G'] = kLetterG;
+    kinds['X'] = kinds['Y'] = kinds['Z'] = kCoordinate;
+    kinds['('] = kOpen;
+    kinds[')'] = kClose;
+    kinds[';'] = kSemicolon;
+    return kinds;
+}();
+
+// Notes the codes of `text` and, with `atSemicolon`, stops at its first ";" outside a comment.
+// A "G" looks at the two characters after it even when the ";" is one of them: no code has a
+// ";" in it, so "G9;" names nothing either way.
+template <bool atSemicolon>
+BlockCode scanText(std::string_view text) {
+    BlockCode scan{text.size(), {}};
+    BlockCodes& codes = scan.codes;
+    bool inComment = false;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        switch (kCharKinds[static_cast<unsigned char>(text[i])]) {
+            case kPlain:
+                break;
+            case kLetterG:
+                codes.letterG = true;
+                if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
+                break;
+            case kCoordinate:
+                codes.coordinate = true;
+                break;
+            case kOpen:  // a comment runs to the first ")" after it: "((a) ;" ends at the ";"
+                codes.parenthesis = true;
+                inComment = true;
+                break;
+            case kClose:
+                inComment = false;
+                break;
+            case kSemicolon:
+                if (atSemicolon && !inComment) {
+                    scan.end = i;
+                    return scan;
+                }
+                break;
+        }
     }
+    return scan;
 }
 
 }  // namespace
 
+std::size_t findCodeEnd(std::string_view block) {
+    return scanText<true>(block).end;
+}
+
 BlockCodes findCodes(std::string_view code) {
-    BlockCodes codes;
-    const std::size_t size = code.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        switch (code[i]) {
-            case 'G':
-                codes.letterG = true;
-                if (i + 2 < size) noteGCode(code[i + 1], code[i + 2], codes);
-                break;
-            case 'X':
-            case 'Y':
-            case 'Z':
-                codes.coordinate = true;
-                break;
-            case '(':
-                codes.parenthesis = true;
-                break;
-            default:
-                break;
-        }
-    }
-    return codes;
+    return scanText<false>(code).codes;
+}
+
+BlockCode scanCode(std::string_view block) {
+    return scanText<true>(block);
 }

@@ -22,3 +22,28 @@ struct BlockCodes {
     bool parenthesis = false;   // a "(" anywhere
 };
 BlockCodes findCodes(std::string_view code);
+
+// Notes the code that the two characters after a "G" name, if it is one the conversion looks for:
+//   '9' '0' -> g90    '5' '4' -> workOffset    '2' '8' -> returnOrData
+inline void noteGCode(char tens, char units, BlockCodes& codes) {
+    if (tens == '9') {
+        codes.g90 |= units == '0';
+        codes.g91 |= units == '1';
+        codes.g92 |= units == '2';
+    } else if (tens == '5') {
+        codes.workOffset |= units >= '3' && units <= '9';
+    } else if ((tens == '2' && units == '8') || (tens == '3' && units == '0')) {
+        codes.returnOrData = true;
+    } else if (tens == '1' && units == '0') {
+        codes.returnOrData = true;
+        codes.dataSetting = true;
+    }
+}
+
+struct BlockCode {
+    std::size_t end;   // findCodeEnd of the block
+    BlockCodes codes;  // findCodes of the code before `end`
+};
+
+// findCodeEnd and findCodes in one pass over the block.
+BlockCode scanCode(std::string_view block);

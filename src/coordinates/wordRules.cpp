@@ -51,8 +51,8 @@ void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionStat
     if (length != 0) state.wordWritten = true;
 }
 
-std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
-                                  ConversionState& state, TextOutput& out) {
+ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
+                                      ConversionState& state, char* word) {
     const char axis = block[letter];
     const WordValue value = readWordValue(block, letter, state.decimalPoint);
     const double v = value.value;
@@ -67,7 +67,6 @@ std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
         current = base + v;
     }
 
-    char* word = reserveOutput(out, kWordTextSize);
     double written;
     std::size_t length = formatWordValue(word, axis, increment, true, state.decimalPoint, written);
     if (std::fabs(current - (machine + written)) > kDriftLimit) {
@@ -76,16 +75,34 @@ std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
         length = formatWordValue(word, axis, catchUp, true, state.decimalPoint, written);
     }
     machine += written;
-    commitOutput(out, length);
     if (length != 0) state.wordWritten = true;
-    return value.last;
+    return {value.last, length};
+}
+
+ConvertedWord convertArcWordAt(std::string_view block, std::size_t letter, ConversionState& state,
+                               char* word) {
+    const WordValue value = readWordValue(block, letter, state.decimalPoint);
+    double written;
+    const std::size_t length =
+        formatWordValue(word, block[letter], value.value, false, state.decimalPoint, written);
+    if (length != 0) state.wordWritten = true;
+    return {value.last, length};
+}
+
+std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
+                                  ConversionState& state, TextOutput& out) {
+    const ConvertedWord word =
+        convertCoordinateWordAt(block, letter, state, reserveOutput(out, kWordTextSize));
+    commitOutput(out, word.length);
+    return word.last;
 }
 
 std::size_t convertArcWord(std::string_view block, std::size_t letter, ConversionState& state,
                            TextOutput& out) {
-    const WordValue value = readWordValue(block, letter, state.decimalPoint);
-    writeWord(out, block[letter], value.value, false, state);
-    return value.last;
+    const ConvertedWord word =
+        convertArcWordAt(block, letter, state, reserveOutput(out, kWordTextSize));
+    commitOutput(out, word.length);
+    return word.last;
 }
 
 void scaleStartPoint(const std::string (&texts)[3], ConversionState& state) {

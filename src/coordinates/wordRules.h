@@ -36,5 +36,18 @@ std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
 std::size_t convertArcWord(std::string_view block, std::size_t letter, ConversionState& state,
                            TextOutput& out);
 
+// What converting one word took from the block and wrote.
+struct ConvertedWord {
+    std::size_t last;    // index of the word's last character in the block
+    std::size_t length;  // length of the text written for it; 0 when nothing was written
+};
+
+// convertCoordinateWord and convertArcWord writing into `word`, which has room for kWordTextSize
+// bytes, in place of an output file.
+ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
+                                      ConversionState& state, char* word);
+ConvertedWord convertArcWordAt(std::string_view block, std::size_t letter, ConversionState& state,
+                               char* word);
+
 // Turns the X, Y and Z start texts into the start point, which both positions take.
 void scaleStartPoint(const std::string (&texts)[3], ConversionState& state);
