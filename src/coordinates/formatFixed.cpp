@@ -1,5 +1,6 @@
 #include "coordinates/formatFixed.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,10 @@ std::size_t writeNonFinite(double x, char* out) {
 }
 
 std::size_t writeUnsigned(std::uint64_t value, char* out) {
+    if (value < 10) {  // most increments of a finishing program: "0.250", "3."
+        out[0] = static_cast<char>('0' + value);
+        return 1;
+    }
     char digits[20];
     std::size_t count = 0;
     do {
@@ -31,6 +36,17 @@ std::size_t writeUnsigned(std::uint64_t value, char* out) {
         out[i] = digits[count - 1 - i];
     return count;
 }
+
+// "000" to "999", the decimals of a three-decimal text.
+constexpr std::array<char, 3000> kThreeDigits = [] {
+    std::array<char, 3000> digits{};
+    for (int i = 0; i < 1000; ++i) {
+        digits[3 * i] = static_cast<char>('0' + i / 100);
+        digits[3 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+        digits[3 * i + 2] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
 
 // Adds one to the last of `count` digits, carrying left over the 9s. True when the carry runs out
 // of the front ("999" -> "000", true).
@@ -91,11 +107,10 @@ bool formatQuickly(double x, int decimals, char* out, std::size_t& length, std::
         n += writeUnsigned(rounded, out + n);
     } else {
         n += writeUnsigned(rounded / 1000, out + n);
-        const unsigned thousandths = static_cast<unsigned>(rounded % 1000);
+        const std::size_t thousandths = rounded % 1000;
         out[n++] = '.';
-        out[n++] = static_cast<char>('0' + thousandths / 100);
-        out[n++] = static_cast<char>('0' + thousandths / 10 % 10);
-        out[n++] = static_cast<char>('0' + thousandths % 10);
+        std::memcpy(out + n, &kThreeDigits[3 * thousandths], 3);
+        n += 3;
     }
     length = n;
     units = rounded;

@@ -45,34 +45,38 @@ WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool d
 //   "X12.345" -> 12345 / 1e3    "X12345", decimal-point mode -> 12345 / 1e3    "X12." -> 12
 // Every other form goes to readWordValueSlowly.
 inline WordValue readWordValue(std::string_view block, std::size_t letter, bool decimalPoint) {
-    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-    const char* const begin = block.data() + letter + 1;
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                              1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     const char* const end = block.data() + block.size();
-    const char* p = begin;
+    const char* p = block.data() + letter + 1;
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
-    const char* const digitsBegin = p;
-    const char* point = nullptr;
-    std::uint64_t mantissa = 0;
-    for (; p < end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit < 10) {
+    auto takeDigits = [&](std::uint64_t& mantissa) {
+        const char* const first = p;
+        unsigned digit;
+        while (p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
             mantissa = mantissa * 10 + digit;
-        } else if (*p == '.' && point == nullptr) {
-            point = p;
-        } else {
-            break;
+            ++p;
         }
+        return static_cast<std::size_t>(p - first);
+    };
+    std::uint64_t mantissa = 0;
+    std::size_t digits = takeDigits(mantissa);
+    const bool point = p < end && *p == '.';
+    std::size_t decimals = 0;
+    if (point) {
+        ++p;
+        decimals = takeDigits(mantissa);
+        digits += decimals;
     }
-    const std::size_t digits = static_cast<std::size_t>(p - digitsBegin) - (point != nullptr);
     if (digits == 0 || digits > 19 || (p < end && isValueChar(*p)) ||
         mantissa > (std::uint64_t{1} << 53)) {
         return readWordValueSlowly(block, letter, decimalPoint);
     }
     double value = static_cast<double>(mantissa);
-    if (point != nullptr) {
-        value /= kPowersOfTen[p - point - 1];
+    if (point) {
+        value /= kPowersOfTen[decimals];
     } else if (decimalPoint) {
         value /= 1000.0;
     }

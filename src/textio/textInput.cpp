@@ -50,7 +50,7 @@ void attachTextInput(TextInput& in, std::FILE* file) {
     in.atEnd = in.failed = false;
 }
 
-ReadResult readBlock(TextInput& in, Block& block) {
+ReadResult readBlockSlowly(TextInput& in, Block& block) {
     bool gathering = false;
     in.line.clear();
     for (;;) {

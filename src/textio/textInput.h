@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "Block.h"
@@ -10,10 +11,28 @@ enum class ReadResult { Block, End, Error };
 // Opens `name` for reading. False when it cannot be opened or names a directory.
 bool openTextInput(TextInput& in, const std::string& name);
 
+// readBlock's work when the next line does not lie whole in the chunk: reads the next chunks and
+// gathers the line, or finds the end of the input.
+ReadResult readBlockSlowly(TextInput& in, Block& block);
+
 // Delivers the next whole line. "G01 X1.\r\n" arrives as "G01 X1.\n"; a CR not followed by a line
 // feed stays; a Ctrl-Z byte (26) ends the input for good. End: nothing is left. Error: the file
 // could not be read (reported only after every byte read before the failure has been delivered).
-ReadResult readBlock(TextInput& in, Block& block);
+// A line that lies whole in the chunk read last is handed out where it is.
+inline ReadResult readBlock(TextInput& in, Block& block) {
+    char* const start = in.buffer.get() + in.begin;
+    const std::size_t left = in.end - in.begin;
+    const void* feed = left != 0 ? std::memchr(start, '\n', left) : nullptr;
+    if (feed == nullptr) return readBlockSlowly(in, block);
+    const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
+    in.begin += take;
+    block = Block{start, take};
+    if (take >= 2 && start[take - 2] == '\r') {  // "...\r\n" -> "...\n"
+        start[take - 2] = '\n';
+        block.size = take - 1;
+    }
+    return ReadResult::Block;
+}
 
 // Reads from a stream that is already open (a test's memory stream, say).
 void attachTextInput(TextInput& in, std::FILE* file);
