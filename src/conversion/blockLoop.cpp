@@ -12,7 +12,10 @@ BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
 }
 
 void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
-    if (convertCommonMotionBlock(block, state, out)) return;
+    if (!convertCommonMotionBlock(block, state, out)) convertBlockGenerally(block, state, out);
+}
+
+void convertBlockGenerally(Block& block, ConversionState& state, TextOutput& out) {
     const auto [codeEnd, codes] = scanCode(block.text());
     if (classifyBlock(std::string_view(block.data, codeEnd), codes) == BlockKind::Motion) {
         rewriteMotionBlock(block, codeEnd, codes, state, out);

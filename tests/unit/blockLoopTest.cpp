@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/memoryOutput.h"
 
@@ -212,6 +214,65 @@ TEST(ConvertBlock, WorkOffsetBlocksKeepPositionAndModeInStep) {
         {A, {10, 10, 50}, "G54\n", "G54\r\n", A, {10, 10, 50}, "no coordinates: just copied"},
     };
     runCases(cases, std::size(cases));
+}
+
+// Blocks put together from the pieces programs are made of, right and wrong: every code that
+// changes a block's kind or mode, comments of both kinds, arcs, odd numbers, no line feed.
+std::string randomBlock(std::mt19937_64& rng) {
+    static const std::vector<std::string> pieces = {
+        "G01", "G00", "G90",     "G91",   "G92",    "G28",  "G30",
+        "G10", "G54", "G54.1",   "G9",    "N10",    "F100", "M08",
+        "X",   "Y",   "Z",       "I",     "J",      "R",    "x1.",
+        " ",   " ",   "(X G90)", "(OPEN", "; note", "\r",   std::string(1, '\0'),
+        "G",   "G911"};
+    static const std::vector<std::string> numbers = {
+        "12.345", "-0.5", "100", "100.", "0",  "-0",     ".5",       "1.2.3",
+        "5-3",    "",     "-",   "+5.",  " 7", "0.0004", "2.999995", "123456789012345678901",
+        "-117.75"};
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<std::size_t> number(0, numbers.size() - 1);
+    std::string block;
+    const int count = std::uniform_int_distribution<int>(1, 7)(rng);
+    for (int i = 0; i < count; ++i) {
+        const std::string& p = pieces[piece(rng)];
+        block += p;
+        if (p.size() == 1 && p[0] >= 'A' && p[0] <= 'Z') block += numbers[number(rng)];
+    }
+    if (rng() % 8 != 0) block += '\n';
+    return block;
+}
+
+// The one-pass shortcut must write what the general path writes and leave the same state,
+// and must leave no trace when it hands a block over.
+TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
+    std::mt19937_64 rng(5);
+    std::uniform_int_distribution<int> thousandths(-200'000, 200'000);
+    for (int i = 0; i < 100'000; ++i) {
+        const std::string text = randomBlock(rng);
+        ConversionState start;
+        start.mode = rng() % 2 ? MotionMode::Absolute : MotionMode::Incremental;
+        start.decimalPoint = rng() % 2;
+        start.current = {thousandths(rng) / 1000.0, thousandths(rng) / 1000.0, 0.0004};
+        start.machine = {start.current.x, start.current.y + 0.0004, 0.0};
+        ConversionState quick = start;
+        ConversionState general = start;
+        TextOutput quickOut = memoryOutput();
+        TextOutput generalOut = memoryOutput();
+        std::string quickBytes = text;
+        std::string generalBytes = text;
+        Block quickBlock{quickBytes.data(), quickBytes.size()};
+        Block generalBlock{generalBytes.data(), generalBytes.size()};
+        convertBlock(quickBlock, quick, quickOut);
+        convertBlockGenerally(generalBlock, general, generalOut);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(written(quickOut), written(generalOut));
+        ASSERT_EQ(quick.mode, general.mode);
+        ASSERT_EQ(quick.wordWritten, general.wordWritten);
+        for (char axis : {'X', 'Y', 'Z'}) {
+            ASSERT_EQ(quick.current.axis(axis), general.current.axis(axis));
+            ASSERT_EQ(quick.machine.axis(axis), general.machine.axis(axis));
+        }
+    }
 }
 
 }  // namespace
