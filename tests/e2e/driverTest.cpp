@@ -1,11 +1,11 @@
 // Runs of the real program: command lines, console answers, failures and whole programs.
 #include <gtest/gtest.h>
 
-#include "frontend/helpScreen.h"
 #include "support/runCase.h"
 
 namespace {
 
+const std::string kHelpText = fixture("help.txt");
 const std::string kQuestion = "\nIs your input ABS_FILE with the decimal-point? (Y/N): ";
 const std::string kProgram = "G90 X10\nY20.\n";
 const std::string kPointOn = "G91 X0.010\r\nY20.\r\n";  // "X10" counts in thousandths
