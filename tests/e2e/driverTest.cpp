@@ -1,11 +1,11 @@
 // Runs of the real program: command lines, console answers, failures and whole programs.
 #include <gtest/gtest.h>
 
-#include "frontend/helpScreen.h"
 #include "support/runCase.h"
 
 namespace {
 
+const std::string kHelpText = fixture("help.txt");
 const std::string kQuestion = "\nIs your input ABS_FILE with the decimal-point? (Y/N): ";
 const std::string kProgram = "G90 X10\nY20.\n";
 const std::string kPointOn = "G91 X0.010\r\nY20.\r\n";  // "X10" counts in thousandths
@@ -28,6 +28,13 @@ TEST(Driver, WholePrograms) {
          "",
          0,
          {{"out.nc", fixture("whole-file_inc.nc")}}},
+        {"work offsets in absolute and incremental stretches move the start of the increments",
+         {"in.nc", "out.nc", "-d", "-s", "0,0,0"},
+         "",
+         {{"in.nc", fixture("work-offsets.nc")}},
+         "",
+         0,
+         {{"out.nc", fixture("work-offsets_inc.nc")}}},
         {"CR LF input, a lone CR, bytes above 127, Ctrl-Z",
          {"in.nc", "out.nc", "-d", "-s", "0,0,0"},
          "",

@@ -122,11 +122,12 @@ TEST(WordRules, MachinePositionStaysWithinHalfAThousandth) {
         std::uniform_int_distribution<long long> value(-2'000'000, 2'000'000);
         ConversionState state;
         ConversionState plain;
+        TextOutput out = memoryOutput();
         for (int i = 0; i < 20'000; ++i) {
+            out.size = 0;
             const double v = static_cast<double>(value(rng)) / scale;
             char text[64];
             const int length = std::snprintf(text, sizeof text, "X%.*f", decimals, v);
-            TextOutput out = memoryOutput();
             convertCoordinateWord(std::string_view(text, length), 0, state, out);
             const double target = state.current.x;
             ASSERT_LE(std::fabs(state.machine.x - target), 0.0005001) << text;
