@@ -26,6 +26,16 @@ void scanWord(benchmark::State& state) {
 }
 BENCHMARK(scanWord);
 
+// The one-pass reader the conversion uses for the common form of word.
+void readWord(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string& word = kWords[i++ % kWords.size()];
+        benchmark::DoNotOptimize(readWordValue(word, 0, true));
+    }
+}
+BENCHMARK(readWord);
+
 void formatThreeDecimals(benchmark::State& state) {
     const double values[] = {0.25, -0.25, 1.234, -7.999, 117.75, 0.1, -12.005, 3.0};
     char out[kFixedTextSize];
@@ -36,6 +46,20 @@ void formatThreeDecimals(benchmark::State& state) {
     }
 }
 BENCHMARK(formatThreeDecimals);
+
+// The formatter as the conversion calls it: the text and the number it stands for.
+void formatWithValue(benchmark::State& state) {
+    const double values[] = {0.25, -0.25, 1.234, -7.999, 117.75, 0.1, -12.005, 3.0};
+    char out[kFixedTextSize];
+    double value = 0.0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formatFixedValue(values[i++ % 8], 3, out, value));
+        benchmark::DoNotOptimize(value);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(formatWithValue);
 
 void formatWholeNumber(benchmark::State& state) {
     const double values[] = {1.0, -100.0, 25.0, 3.0};
