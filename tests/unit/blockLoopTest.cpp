@@ -247,6 +247,8 @@ std::string randomBlock(std::mt19937_64& rng) {
 TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
     std::mt19937_64 rng(5);
     std::uniform_int_distribution<int> thousandths(-200'000, 200'000);
+    TextOutput quickOut = memoryOutput();
+    TextOutput generalOut = memoryOutput();
     for (int i = 0; i < 100'000; ++i) {
         const std::string text = randomBlock(rng);
         ConversionState start;
@@ -256,8 +258,7 @@ TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
         start.machine = {start.current.x, start.current.y + 0.0004, 0.0};
         ConversionState quick = start;
         ConversionState general = start;
-        TextOutput quickOut = memoryOutput();
-        TextOutput generalOut = memoryOutput();
+        quickOut.size = generalOut.size = 0;
         std::string quickBytes = text;
         std::string generalBytes = text;
         Block quickBlock{quickBytes.data(), quickBytes.size()};
