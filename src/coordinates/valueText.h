@@ -40,22 +40,26 @@ WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool d
 
 // The same in one pass over the characters for the form nearly every word has: the number right
 // after the letter, an optional "-", at most 19 digits with at most one "." and no more value
-// characters after them ("X-12.345", "Y100", "Z.5"). Such a number is mantissa / 10^decimals
-// with an exact mantissa and power of ten, so one division gives the correctly rounded value:
+// characters after them ("X-12.345", "Y100", "Z.5"), in a block that does not end in a value
+// character (a line feed ends nearly every block), which stops each scan without a bounds check.
+// Such a number is mantissa / 10^decimals with an exact mantissa and power of ten, so one
+// division gives the correctly rounded value:
 //   "X12.345" -> 12345 / 1e3    "X12345", decimal-point mode -> 12345 / 1e3    "X12." -> 12
 // Every other form goes to readWordValueSlowly.
 inline WordValue readWordValue(std::string_view block, std::size_t letter, bool decimalPoint) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                               1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                               1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-    const char* const end = block.data() + block.size();
+    if (letter + 1 >= block.size() || isValueChar(block.back())) {
+        return readWordValueSlowly(block, letter, decimalPoint);
+    }
     const char* p = block.data() + letter + 1;
-    const bool negative = p < end && *p == '-';
+    const bool negative = *p == '-';
     if (negative) ++p;
-    auto takeDigits = [&](std::uint64_t& mantissa) {
+    auto takeDigits = [&p](std::uint64_t& mantissa) {
         const char* const first = p;
         unsigned digit;
-        while (p < end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
+        while ((digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
             mantissa = mantissa * 10 + digit;
             ++p;
         }
@@ -63,15 +67,14 @@ inline WordValue readWordValue(std::string_view block, std::size_t letter, bool 
     };
     std::uint64_t mantissa = 0;
     std::size_t digits = takeDigits(mantissa);
-    const bool point = p < end && *p == '.';
+    const bool point = *p == '.';
     std::size_t decimals = 0;
     if (point) {
         ++p;
         decimals = takeDigits(mantissa);
         digits += decimals;
     }
-    if (digits == 0 || digits > 19 || (p < end && isValueChar(*p)) ||
-        mantissa > (std::uint64_t{1} << 53)) {
+    if (digits == 0 || digits > 19 || isValueChar(*p) || mantissa > (std::uint64_t{1} << 53)) {
         return readWordValueSlowly(block, letter, decimalPoint);
     }
     double value = static_cast<double>(mantissa);
