@@ -21,33 +21,6 @@ std::size_t writeNonFinite(double x, char* out) {
     return length;
 }
 
-std::size_t writeUnsigned(std::uint64_t value, char* out) {
-    if (value < 10) {  // most increments of a finishing program: "0.250", "3."
-        out[0] = static_cast<char>('0' + value);
-        return 1;
-    }
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = digits[count - 1 - i];
-    return count;
-}
-
-// "000" to "999", the decimals of a three-decimal text.
-constexpr std::array<char, 3000> kThreeDigits = [] {
-    std::array<char, 3000> digits{};
-    for (int i = 0; i < 1000; ++i) {
-        digits[3 * i] = static_cast<char>('0' + i / 100);
-        digits[3 * i + 1] = static_cast<char>('0' + i / 10 % 10);
-        digits[3 * i + 2] = static_cast<char>('0' + i % 10);
-    }
-    return digits;
-}();
-
 // Adds one to the last of `count` digits, carrying left over the 9s. True when the carry runs out
 // of the front ("999" -> "000", true).
 bool incrementDigits(char* digits, int count) {
@@ -76,45 +49,6 @@ void roundToSignificant(double magnitude, char* digits, int& exponent) {
         digits[0] = '1';  // 99999999999999999.5 -> 100000000000000000
         ++exponent;
     }
-}
-
-// How the quick path decides: |x| = m * 2^e, so x * 10^decimals = P * 2^e with P = m * 10^decimals
-// held exactly in 64 bits. The integer part and the remainder R against the half decide the
-// result, unless R lies so close to the half that the rounding to 17 digits could move it across;
-// that rounding moves x by at most half a unit of its 17th digit, which in units of R is below
-// P * 1e-16 < P / 2^53. Such values (and huge, tiny or subnormal ones) go to the exact digits.
-// `units` is the rounded |x| in units of the last decimal written: 12.3456 -> "12.346", 12346.
-bool formatQuickly(double x, int decimals, char* out, std::size_t& length, std::uint64_t& units) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
-    if (biasedExponent == 0 || biasedExponent == 0x7ff) return false;
-    const int shift = 1075 - biasedExponent;  // |x| = m / 2^shift
-    if (shift < 1 || shift > 63) return false;
-    const std::uint64_t mantissa =
-        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const std::uint64_t scaled = mantissa * (decimals == 3 ? 1000 : 1);
-    const std::uint64_t whole = scaled >> shift;
-    const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const std::uint64_t zone = (scaled >> 53) + 2;
-    if (remainder + zone >= half && remainder <= half + zone) return false;
-    const std::uint64_t rounded = whole + (remainder > half ? 1 : 0);
-
-    std::size_t n = 0;
-    if (std::signbit(x)) out[n++] = '-';
-    if (decimals == 0) {
-        n += writeUnsigned(rounded, out + n);
-    } else {
-        n += writeUnsigned(rounded / 1000, out + n);
-        const std::size_t thousandths = rounded % 1000;
-        out[n++] = '.';
-        std::memcpy(out + n, &kThreeDigits[3 * thousandths], 3);
-        n += 3;
-    }
-    length = n;
-    units = rounded;
-    return true;
 }
 
 }  // namespace
@@ -163,23 +97,14 @@ std::size_t formatFixedExact(double x, int decimals, char* out) {
 std::size_t formatFixed(double x, int decimals, char* out) {
     std::size_t length = 0;
     std::uint64_t units = 0;
-    if (formatQuickly(x, decimals, out, length, units)) return length;
+    if (formatFixedQuickly(x, decimals, out, length, units)) return length;
     return formatFixedExact(x, decimals, out);
 }
 
-std::size_t formatFixedValue(double x, int decimals, char* out, double& value) {
+std::size_t formatFixedValueSlowly(double x, int decimals, char* out, double& value) {
     std::size_t length = 0;
     std::uint64_t units = 0;
-    if (formatQuickly(x, decimals, out, length, units)) {
-        // The text is units / 10^decimals, which parseDecimal reads back with one exact division
-        // while units fits a double's mantissa.
-        if (units <= std::uint64_t{1} << 53) {
-            const double whole = static_cast<double>(units);
-            const double magnitude = decimals == 0 ? whole : whole / 1000.0;
-            value = std::signbit(x) ? -magnitude : magnitude;
-            return length;
-        }
-    } else {
+    if (!formatFixedQuickly(x, decimals, out, length, units)) {
         length = formatFixedExact(x, decimals, out);
     }
     value = std::isfinite(x) ? parseDecimal(std::string_view(out, length)) : x;

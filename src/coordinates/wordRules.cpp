@@ -16,8 +16,8 @@ constexpr double kDriftLimit = 0.0005001;
 
 // formatWord, also giving the number the written text stands for: "X12.345" -> 12.345,
 // "X3." -> 3, no text -> 0; "Xinf." -> infinity.
-std::size_t formatWordValue(char* out, char letter, double n, bool fold, bool decimalPoint,
-                            double& written) {
+inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, bool decimalPoint,
+                                   double& written) {
     written = 0.0;
     if (n == 0.0) return 0;
     double fraction = n - std::trunc(n);
