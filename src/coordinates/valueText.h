@@ -6,7 +6,9 @@
 
 // Digits, "-" and ".": the characters a word's number is made of.
 inline bool isValueChar(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+    // '-' is 0x2d, '.' 0x2e, '/' 0x2f, '0' to '9' 0x30 to 0x39: one range less the '/'.
+    const unsigned offset = static_cast<unsigned char>(c) - 0x2du;
+    return offset <= 12 && offset != 2;
 }
 
 struct ValueText {

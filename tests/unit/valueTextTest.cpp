@@ -28,6 +28,7 @@ TEST(ScanValueText, TakesTheNumberAndItsSign) {
         {"X Y5.", "", 0, "a blank before another letter stays"},
         {"X ", "", 0, "a blank at the end stays"},
         {"X++5", "", 1, "one plus goes with the word, the second is no number"},
+        {"X1/2,3:", "1", 1, "a slash ends it, as do the other neighbours of the value characters"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
@@ -147,7 +148,8 @@ TEST(ReadWordValue, AgreesWithScanAndUnitRule) {
 
     std::mt19937_64 rng(11);
     std::uniform_int_distribution<int> pick(0, 99);
-    const char after[] = {' ', 'Y', '\n', '(', '\0', '-', '.'};
+    // What may follow a number, the neighbours of the value characters ("/", ",", ":") included.
+    const char after[] = {' ', 'Y', '\n', '(', '\0', '-', '.', '/', ',', ':'};
     for (int i = 0; i < 200'000; ++i) {
         std::string block = "X";
         if (pick(rng) < 5) block += pick(rng) < 50 ? ' ' : '+';
