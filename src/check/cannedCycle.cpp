@@ -37,7 +37,7 @@ void drillByPecks(const HoleLevels& levels, Vec3& at, std::vector<Motion>& steps
     }
 }
 
-bool usesPecks(const HoleLevels& levels) {
+bool drillsByPecks(const HoleLevels& levels) {
     return (levels.code == 73 || levels.code == 83) && levels.peck > 0.0 &&
            levels.bottom < levels.r;
 }
@@ -49,10 +49,10 @@ bool appendHoleSteps(double x, double y, const HoleLevels& levels, Vec3& at,
     moveTo(MotionKind::Rapid, {x, y, at[2]}, at, steps);
     moveZ(MotionKind::Rapid, levels.r, at, steps);
     bool pecksFit = true;
-    if (usesPecks(levels)) {
+    if (drillsByPecks(levels)) {
         pecksFit = std::ceil((levels.r - levels.bottom) / levels.peck) <= kMaxPecks;
     }
-    if (usesPecks(levels) && pecksFit) {
+    if (drillsByPecks(levels) && pecksFit) {
         drillByPecks(levels, at, steps);
     } else {
         moveZ(MotionKind::Feed, levels.bottom, at, steps);

@@ -127,7 +127,7 @@ void addCode(std::array<int, kMaxCodesPerBlock>& codes, int& count, int code, Bl
 }
 
 // Marks a word a converter reading upper-case, unbroken words would have missed or misread.
-void noteSuspectWord(char written, int gCode, const NumberScan& number, WordSpot spot,
+void noteMisreadableWord(char written, int gCode, const NumberScan& number, WordSpot spot,
                      BlockWords& words) {
     const char letter = toUpper(written);
     const bool converterLetter =
@@ -191,7 +191,7 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
         }
     }
     words.hasWords = true;
-    noteSuspectWord(line[at], gCode, number, {at, number.end}, words);
+    noteMisreadableWord(line[at], gCode, number, {at, number.end}, words);
     return number.end;
 }
 
