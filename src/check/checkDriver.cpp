@@ -86,6 +86,17 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
     return run.comparison.differing == 0 ? CheckStatus::Agree : CheckStatus::Differ;
 }
 
+bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run) {
+    const CheckOptions& options = run.options;
+    run.source.name = "source";
+    run.converted.name = "converted";
+    openMemorySource(run.source.source, sourceText);
+    openMemorySource(run.converted.source, convertedText);
+    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
+    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
+    return compareRuns(run.source, run.converted, options, run.comparison);
+}
+
 void closeCheckRun(CheckRun& run) {
     closeLineSource(run.source.source);
     closeLineSource(run.converted.source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "check/CheckOptions.h"
 #include "check/Comparison.h"
@@ -27,6 +28,10 @@ struct CheckRun {
 // Messages about the command line and the files go to `err`.
 CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
                      std::FILE* err);
+
+// Compares two programs held in memory, with `run.options`: no file is opened. False when the
+// list of differences could not be kept.
+bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run);
 
 // Closes both files and the temporary file; safe after any phase.
 void closeCheckRun(CheckRun& run);

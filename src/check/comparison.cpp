@@ -213,7 +213,7 @@ bool sidesAgree(const MotionSide& first, const MotionSide& second, double tolera
     if (!first.present || !second.present) return false;
     if (first.motion.kind != second.motion.kind) return false;
     if (isArc(first.motion.kind) && first.motion.plane != second.motion.plane) return false;
-    return deviationOf(first, second) <= tolerance;
+    return deviationOf(first, second) <= tolerance + kPointNoise;
 }
 
 bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& options,

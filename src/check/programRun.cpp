@@ -8,7 +8,7 @@
 namespace {
 
 bool isTooSmall(const Motion& motion, double tolerance) {
-    return reachOf(motion, tolerance) <= tolerance;
+    return reachOf(motion, tolerance) <= tolerance + kPointNoise;
 }
 
 // Files the notes and the hazard of what the control has just done for the current block.

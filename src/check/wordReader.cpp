@@ -128,7 +128,7 @@ void addCode(std::array<int, kMaxCodesPerBlock>& codes, int& count, int code, Bl
 
 // Marks a word a converter reading upper-case, unbroken words would have missed or misread.
 void noteMisreadableWord(char written, int gCode, const NumberScan& number, WordSpot spot,
-                     BlockWords& words) {
+                         BlockWords& words) {
     const char letter = toUpper(written);
     const bool converterLetter =
         isCoordinateLetter(letter) || (letter == 'G' && isConverterCode(gCode));
