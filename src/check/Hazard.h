@@ -12,6 +12,7 @@ enum class HazardKind : std::uint8_t {
     CoordinateShift,       // G52, G92
     WorkOffsetChange,      // G54 .. G59, G54.1 replacing another
     DwellWithX,            // G4 X
+    TinyArc,               // an arc that ends less than half a thousandth beside its start
     LowerCaseWord,         // "z20", "g90"
     SpacedWord,            // "G 90", "X1 0"
     RoundedWord,           // X, Y, Z, I, J, K or R with more than three decimals

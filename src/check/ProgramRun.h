@@ -30,6 +30,8 @@ struct ProgramRun {
     bool hasHazard = false;
     Hazard rounding;  // the latest word with more than three decimals
     bool hasRounding = false;
+    Hazard roundingBefore;  // the one before it
+    bool hasRoundingBefore = false;
     bool absoluteSeen = false;      // the hazard of moves in G90 before any G91 has been told
     long firstIncrementalLine = 0;  // the line of the first G91; 0 until there is one
     NoteTable notes;

@@ -40,14 +40,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // The angle an arc sweeps, in (0, 2 pi]; 2 pi when it ends where it starts.
-double sweepOf(const Motion& arc, const PlaneAxes& axes, double closed) {
+double sweepOf(const Motion& arc, const PlaneAxes& axes) {
     const double startAngle = std::atan2(arc.start[axes.second] - arc.centre[axes.second],
                                          arc.start[axes.first] - arc.centre[axes.first]);
     const double endAngle = std::atan2(arc.end[axes.second] - arc.centre[axes.second],
                                        arc.end[axes.first] - arc.centre[axes.first]);
     const double along = arc.end[axes.first] - arc.start[axes.first];
     const double up = arc.end[axes.second] - arc.start[axes.second];
-    if (std::sqrt(along * along + up * up) <= closed) return 2.0 * kPi;
+    if (std::sqrt(along * along + up * up) <= kPointNoise) return 2.0 * kPi;
     double sweep =
         arc.kind == MotionKind::ArcClockwise ? startAngle - endAngle : endAngle - startAngle;
     while (sweep <= 0.0)
@@ -59,14 +59,14 @@ double sweepOf(const Motion& arc, const PlaneAxes& axes, double closed) {
 
 }  // namespace
 
-double reachOf(const Motion& motion, double closed) {
+double reachOf(const Motion& motion) {
     if (!isArc(motion.kind)) return distance(motion.start, motion.end);
     const PlaneAxes axes = axesOf(motion.plane);
     const double along = motion.end[axes.first] - motion.start[axes.first];
     const double up = motion.end[axes.second] - motion.start[axes.second];
     const double across = motion.end[axes.across] - motion.start[axes.across];
     double inPlane = std::sqrt(along * along + up * up);
-    if (sweepOf(motion, axes, closed) >= kPi) {
+    if (sweepOf(motion, axes) >= kPi) {
         const double radiusAlong = motion.start[axes.first] - motion.centre[axes.first];
         const double radiusUp = motion.start[axes.second] - motion.centre[axes.second];
         inPlane = 2.0 * std::sqrt(radiusAlong * radiusAlong + radiusUp * radiusUp);

@@ -30,5 +30,6 @@ RadiusFit centreFromRadius(const Vec3& start, const Vec3& end, double radius, bo
 
 // How far a motion takes the tool from where it starts, at the farthest: a straight move's length;
 // for an arc, its chord, or its diameter once it sweeps half a circle or more, combined with its
-// travel across the plane. An arc whose end lies within `closed` of its start is a full circle.
-double reachOf(const Motion& motion, double closed);
+// travel across the plane. An arc that ends where it starts is a full circle; one that ends a
+// thousandth beside its start is a tiny arc.
+double reachOf(const Motion& motion);

@@ -1,11 +1,19 @@
 #include "check/comparison.h"
 
 #include <algorithm>
+
 #include <type_traits>
+#include "check/arcGeometry.h"
 
 static_assert(std::is_trivially_copyable_v<Difference>, "differences are spilled byte for byte");
 
 namespace {
+
+// A move this short may be passed over in one program and not in the other, where rounding to
+// three decimals made it a little longer: twice the tolerance and a thousandth.
+double shortMoveLimit(double tolerance) {
+    return 2.0 * tolerance + 0.001;
+}
 
 // A rounding to three decimals moves an arc's centre by a few thousandths; a deviation beyond
 // this is put down to a hazard that can move the tool anywhere, when the programs have one.
@@ -24,6 +32,8 @@ struct MotionSlot {
     Hazard hazard;  // the program's latest hazards when the motion was made
     bool hasRounding = false;
     Hazard rounding;
+    bool hasRoundingBefore = false;
+    Hazard roundingBefore;
     bool hasText = false;
     std::array<char, kExcerptSize> text{};
 };
@@ -65,6 +75,8 @@ MotionSlot pull(ProgramRun& run, double tolerance) {
     if (run.hasHazard) slot.hazard = run.hazard;
     slot.hasRounding = run.hasRounding;
     if (run.hasRounding) slot.rounding = run.rounding;
+    slot.hasRoundingBefore = run.hasRoundingBefore;
+    if (run.hasRoundingBefore) slot.roundingBefore = run.roundingBefore;
     return slot;
 }
 
@@ -116,10 +128,20 @@ bool slotsAgree(const MotionSlot& first, const MotionSlot& second, double tolera
     return sidesAgree(sideOf(first), sideOf(second), tolerance);
 }
 
-// The hazard that explains a difference. A word rounded in the block of the source's motion, or
-// in the block before it, explains a small deviation; otherwise the later of the two programs'
-// latest hazards, counted in motions, and on a tie the source's, as the conversion inherits what
-// the source holds.
+// The source's word rounded in the block of its motion or the block before; when the source has
+// no motion here (it passed over a short move), in the block before that motion's.
+const Hazard* recentRounding(const MotionSlot& source, bool sourceMoves) {
+    const Hazard* rounding = source.hasRounding ? &source.rounding : nullptr;
+    if (rounding != nullptr && !sourceMoves && rounding->line >= source.line) {
+        rounding = source.hasRoundingBefore ? &source.roundingBefore : nullptr;
+    }
+    if (rounding == nullptr || rounding->stamp + 1 < source.index) return nullptr;
+    return rounding;
+}
+
+// The hazard that explains a difference. A word the conversion rounds explains a small deviation
+// where it stands; otherwise the later of the two programs' latest hazards, counted in motions,
+// and on a tie the source's, as the conversion inherits what the source holds.
 void explain(const MotionSlot& source, const MotionSlot& converted, Difference& difference) {
     const MotionSlot* slots[2] = {&source, &converted};
     for (int side = 0; side < 2; ++side) {
@@ -131,12 +153,12 @@ void explain(const MotionSlot& source, const MotionSlot& converted, Difference& 
             difference.hazard = slot.hazard;
         }
     }
-    const bool recentRounding = source.hasRounding && source.rounding.stamp + 1 >= source.index;
+    const Hazard* rounding = recentRounding(source, difference.sides[0].present);
     const bool small = difference.deviation <= kRoundingReach;
-    if (recentRounding && (small || !difference.hasHazard)) {
+    if (rounding != nullptr && (small || !difference.hasHazard)) {
         difference.hasHazard = true;
         difference.hazardSide = 0;
-        difference.hazard = source.rounding;
+        difference.hazard = *rounding;
     }
 }
 
@@ -150,13 +172,17 @@ bool keepDifference(const Difference& difference, bool keepAll, Comparison& comp
     return std::fwrite(&difference, sizeof difference, 1, comparison.spill) == 1;
 }
 
-// Counts one compared motion made of the two sides; false when it cannot be kept.
+// Counts one compared motion made of the two sides; false when it cannot be kept. A short move
+// that only one program makes (`absorbable`) differs only when it leaves the tool more than the
+// tolerance from where the other program's tool stands.
 bool countMotion(const MotionSide& first, const MotionSide& second, const MotionSlot& source,
-                 const MotionSlot& converted, const CheckOptions& options, Comparison& comparison) {
+                 const MotionSlot& converted, bool absorbable, const CheckOptions& options,
+                 Comparison& comparison) {
     ++comparison.compared;
     const double deviation = deviationOf(first, second);
     comparison.maxDeviation = std::max(comparison.maxDeviation, deviation);
     if (sidesAgree(first, second, options.tolerance)) return true;
+    if (absorbable && deviation <= options.tolerance + kPointNoise) return true;
     ++comparison.differing;
     Difference difference;
     difference.number = comparison.compared;
@@ -167,31 +193,51 @@ bool countMotion(const MotionSide& first, const MotionSide& second, const Motion
     return keepDifference(difference, options.all, comparison);
 }
 
-// The two front motions differ. When the motion after one of them matches the other's, that one
-// is a motion its program makes and the other does not; otherwise the pair differs.
+bool isShort(const MotionSlot& slot, double tolerance) {
+    return slot.present && reachOf(slot.motion) / slot.unit <= shortMoveLimit(tolerance);
+}
+
+bool startTogether(const MotionSlot& first, const MotionSlot& second, double tolerance) {
+    return first.present && second.present &&
+           distance(first.motion.start, second.motion.start) / first.unit <=
+               tolerance + kPointNoise;
+}
+
+// Whether `extra` is a motion its program makes and the other does not: the motion after it
+// matches the other's, and either it is short enough to have been passed over there, or both
+// programs stood at one point before it. (The second guard keeps a repeating pattern that has
+// already drifted apart from pairing off by chance.)
+bool isExtraMotion(const MotionStream& extra, const MotionStream& other, double tolerance) {
+    if (!extra.peeked || !slotsAgree(extra.next, other.front, tolerance)) return false;
+    return isShort(extra.front, tolerance) || startTogether(extra.front, other.front, tolerance);
+}
+
+// The two front motions differ. When one of them is a motion only its program makes, it is set
+// against where the other's tool stands and the pairs after it stay in step; otherwise the pair
+// differs.
 bool compareMismatch(MotionStream& first, MotionStream& second, const CheckOptions& options,
                      Comparison& comparison) {
     const double tolerance = options.tolerance;
     peek(first, tolerance);
     peek(second, tolerance);
-    if (first.peeked && slotsAgree(first.next, second.front, tolerance)) {
+    if (isExtraMotion(first, second, tolerance)) {
         if (!countMotion(sideOf(first.front), missingSideOf(second.front), first.front,
-                         second.front, options, comparison)) {
+                         second.front, isShort(first.front, tolerance), options, comparison)) {
             return false;
         }
         advance(first, tolerance);
         return true;
     }
-    if (second.peeked && slotsAgree(first.front, second.next, tolerance)) {
+    if (isExtraMotion(second, first, tolerance)) {
         if (!countMotion(missingSideOf(first.front), sideOf(second.front), first.front,
-                         second.front, options, comparison)) {
+                         second.front, isShort(second.front, tolerance), options, comparison)) {
             return false;
         }
         advance(second, tolerance);
         return true;
     }
-    if (!countMotion(sideOf(first.front), sideOf(second.front), first.front, second.front, options,
-                     comparison)) {
+    if (!countMotion(sideOf(first.front), sideOf(second.front), first.front, second.front, false,
+                     options, comparison)) {
         return false;
     }
     advance(first, tolerance);
@@ -202,8 +248,17 @@ bool compareMismatch(MotionStream& first, MotionStream& second, const CheckOptio
 }  // namespace
 
 double deviationOf(const MotionSide& first, const MotionSide& second) {
+    if (first.present != second.present) {
+        // One tool stands still at `place` while the other moves: how far apart they get.
+        const MotionSide& moving = first.present ? first : second;
+        const Vec3& place = first.present ? second.position : first.position;
+        const Motion& motion = moving.motion;
+        double apart = std::max(distance(motion.start, place), distance(motion.end, place));
+        if (isArc(motion.kind)) apart = distance(motion.start, place) + reachOf(motion);
+        return apart / first.unit;
+    }
     double deviation = distance(first.position, second.position);
-    if (first.present && second.present && isArc(first.motion.kind) && isArc(second.motion.kind)) {
+    if (first.present && isArc(first.motion.kind) && isArc(second.motion.kind)) {
         deviation = std::max(deviation, distance(first.motion.centre, second.motion.centre));
     }
     return deviation / first.unit;

@@ -1,6 +1,7 @@
 #include "check/hazards.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "check/notes.h"
 
@@ -61,6 +62,9 @@ bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const 
         hazard.code = events.newWorkOffset;
     } else if (events.dwellWithX) {
         hazard.kind = HazardKind::DwellWithX;
+    } else if (events.tinyArc > 0.0) {
+        hazard.kind = HazardKind::TinyArc;
+        std::snprintf(hazard.word.data(), hazard.word.size(), "%.4f", events.tinyArc);
     } else if (words.lowerCaseWord.found()) {
         hazard.kind = HazardKind::LowerCaseWord;
         quoteWord(line, words.lowerCaseWord, hazard);
@@ -127,6 +131,10 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             return code + " selects another work offset; increments cannot follow the change";
         case HazardKind::DwellWithX:
             return "G4 X is a dwell time, which a converter may take for a position";
+        case HazardKind::TinyArc:
+            return "arc ends " + word +
+                   " beside its start; written to three decimals it ends on its start, and a "
+                   "control runs a full circle";
         case HazardKind::LowerCaseWord:
             return "lower-case word " + word + " is read by the control but not converted";
         case HazardKind::SpacedWord:

@@ -436,6 +436,13 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
         addNote(events, NoteKind::ArcWithoutCentre);
         arc.kind = MotionKind::Feed;
     }
+    const double along = (arc.end[axes.first] - arc.start[axes.first]) / unit;
+    const double up = (arc.end[axes.second] - arc.start[axes.second]) / unit;
+    const double chord = std::sqrt(along * along + up * up);
+    if (isArc(arc.kind) && chord > kPointNoise && std::fabs(along) < 0.0005 &&
+        std::fabs(up) < 0.0005) {
+        events.tinyArc = chord;
+    }
     addMotion(queue, arc);
     state.machine = arc.end;
     takeUpToolLength(words, state);

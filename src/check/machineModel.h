@@ -46,6 +46,8 @@ struct BlockEvents {
     int newWorkOffset = 0;          // the G code (tenths) of a work offset that replaced another
     bool dwellWithX = false;        // G4 X: the X is a time
     bool arc = false;               // the block ran an arc
+    double tinyArc = 0.0;           // how far an arc ends from its start, when less than half a
+                                    // thousandth on each axis of its plane (program units)
     bool cycleHole = false;         // the block drilled a hole
     bool absoluteAxisMove = false;  // axis words moved the tool in G90
 };

@@ -8,7 +8,7 @@
 namespace {
 
 bool isTooSmall(const Motion& motion, double tolerance) {
-    return reachOf(motion, tolerance) <= tolerance + kPointNoise;
+    return reachOf(motion) <= tolerance + kPointNoise;
 }
 
 // Files the notes and the hazard of what the control has just done for the current block.
@@ -28,6 +28,8 @@ void recordEvents(ProgramRun& run) {
     if (spotRoundedWord(run.role, run.words, run.block.text(), hazard)) {
         hazard.line = run.line;
         hazard.stamp = run.motions;
+        run.roundingBefore = run.rounding;
+        run.hasRoundingBefore = run.hasRounding;
         run.rounding = hazard;
         run.hasRounding = true;
     }

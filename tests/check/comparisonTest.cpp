@@ -52,9 +52,16 @@ TEST(CompareRuns, PairsMotionsWithinTheTolerance) {
         {"G2 X10. I5.\n", "G2 X10. I5. J.01\n", 1, 1, "same end, centre elsewhere"},
         {"G17 G2 X10. I5.\n", "G18 G2 X10. I5.\n", 1, 1, "same points, other plane"},
         {"G0 X1.\nX1.0005\nX2.\n", "G0 X1.\nX2.\n", 2, 0, "a move within the tolerance"},
-        {"G0 X1.\nX5.\nX2.\n", "G0 X1.\nX2.\n", 3, 1, "a motion only one program makes"},
-        {"G0 X1.\nX2.\n", "G0 X1.\nX1.0015\nX2.\n", 3, 1,
-         "a short move one program makes: the rest stays paired"},
+        {"G0 X1.\nX1.0015\nX2.\n", "G0 X1.\nX2.\n", 3, 1,
+         "a short move only one program makes: the motions after it stay paired"},
+        {"G0 X1.\nX1.0009\nX1.0021\nX2.\n", "G0 X1.\nX1.0021\nX2.\n", 3, 0,
+         "... and it agrees when the other's passed-over move took its tool as far"},
+        {"G0 X1.\nX5.\nX2.\nX3.\n", "G0 X1.\nX2.\nX3.\n", 4, 1,
+         "a long one from where both stood: the motions after it stay paired"},
+        {"G91 G0 X1.\nX1.\nX1.\n", "G91 G0 X1.1\nX1.1\nX1.1\n", 3, 3,
+         "programs already apart do not pair off by chance"},
+        {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 3, 1,
+         "a tiny arc whose end rounds onto its start becomes a full circle"},
         {"G0 X1.\nX2.\nX3.\n", "G0 X1.\nM30\nX2.\n", 3, 2, "the conversion ends early"},
         {"G2 X0 Y0 I5.\n", "G2 X0 Y0 I5.001\n", 1, 0, "a full circle is no zero move"},
     };
@@ -90,6 +97,10 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "converted line 1: increments are written but the program never selects G91"},
         {"G0 X1.\nX3.\n", "G0 X1.\nX2.\nG91\n", 2,
          "converted line 1: increments are written but the program selects G91 only at line 3"},
+        {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 2,
+         "source line 2: arc ends 0.0001 beside its start; written to three decimals it ends on "
+         "its "
+         "start, and a control runs a full circle"},
         {"G91 G0 X1.\nX1.\n", "G91 G0 X1.\nX2.\n", 2, ""},
     };
     for (const Row& row : rows) {
