@@ -44,7 +44,6 @@ bool findRoundedWord(const BlockWords& words, WordSpot& spot) {
 
 bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const MachineState& state,
                       std::string_view line, Hazard& hazard) {
-    WordSpot spot;
     if (events.referenceReturn != 0) {
         hazard.kind = HazardKind::ReferenceReturn;
         hazard.code = events.referenceReturn * 10;
