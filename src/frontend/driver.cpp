@@ -62,15 +62,18 @@ Status runKovren(int argc, const char* const* argv, RunState& run) {
         printHelp(run.console);
         return Status::Done;
     }
-    const bool startGiven = run.options.startPointPos != 0;
-    if (startGiven) {
+    if (run.options.startPointPos != 0) {
         if (Status s = takeStartOption(argc, argv, run); s != Status::Ok) return s;
     }
     if (Status s = openInputFile(argc, argv, run); s != Status::Ok) return s;
     if (Status s = openOutputFile(argc, argv, run); s != Status::Ok) return s;
+    return convertFiles(run);
+}
+
+Status convertFiles(RunState& run) {
     if (Status s = readFirstBlock(run); s != Status::Ok) return s;
     askDecimalPoint(run);
-    if (startGiven) {
+    if (run.options.startPointPos != 0) {
         run.state.mode = MotionMode::Pending;
         scaleStartPoint(run.startTexts, run.state);
     } else if (Status s = readStartPoint(run); s != Status::Ok) {

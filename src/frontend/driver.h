@@ -8,6 +8,10 @@
 // its message; the files stay open for closeFiles.
 Status runKovren(int argc, const char* const* argv, RunState& run);
 
+// The phases after the files are open: first block, decimal-point mode, start point (from the
+// start texts when "-s" was given, else from the program or the console) and the block loop.
+Status convertFiles(RunState& run);
+
 // Reads the first block into run.block. An empty input fails without a message.
 Status readFirstBlock(RunState& run);
 

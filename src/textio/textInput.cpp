@@ -36,11 +36,18 @@ void dropCarriageReturn(Block& block) {
 bool openTextInput(TextInput& in, const std::string& name) {
     std::error_code ignored;
     if (std::filesystem::is_directory(name, ignored)) return false;
-    in.file = std::fopen(name.c_str(), "rb");
-    if (in.file == nullptr) return false;
-    std::setvbuf(in.file, nullptr, _IONBF, 0);  // chunks are read straight into our own buffer
-    in.buffer = std::make_unique<char[]>(kReadChunk);
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // chunks are read straight into our own buffer
+    attachTextInput(in, file);
     return true;
+}
+
+void attachTextInput(TextInput& in, std::FILE* file) {
+    in.file = file;
+    in.buffer = std::make_unique<char[]>(kReadChunk);
+    in.begin = in.end = 0;
+    in.atEnd = in.failed = false;
 }
 
 ReadResult readBlock(TextInput& in, Block& block) {

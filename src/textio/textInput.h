@@ -15,4 +15,7 @@ bool openTextInput(TextInput& in, const std::string& name);
 // could not be read (reported only after every byte read before the failure has been delivered).
 ReadResult readBlock(TextInput& in, Block& block);
 
+// Reads from a stream that is already open (a test's memory stream, say).
+void attachTextInput(TextInput& in, std::FILE* file);
+
 void closeTextInput(TextInput& in);

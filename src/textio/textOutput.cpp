@@ -6,13 +6,18 @@
 bool openTextOutput(TextOutput& out, const std::string& name) {
     std::error_code ignored;
     if (std::filesystem::is_directory(name, ignored)) return false;
-    out.file = std::fopen(name.c_str(), "wb");
-    if (out.file == nullptr) return false;
-    std::setvbuf(out.file, nullptr, _IONBF, 0);  // our own buffer goes to the file in one write
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // our own buffer goes to the file in one write
+    attachTextOutput(out, file);
+    return true;
+}
+
+void attachTextOutput(TextOutput& out, std::FILE* file) {
+    out.file = file;
     out.buffer = std::make_unique<char[]>(kWriteBuffer);
     out.size = 0;
     out.failed = false;
-    return true;
 }
 
 void flushTextOutput(TextOutput& out) {

@@ -11,6 +11,9 @@ inline constexpr std::size_t kWriteBuffer = 1 << 17;
 // Creates `name`, or empties it when it exists. False when it cannot be opened for writing.
 bool openTextOutput(TextOutput& out, const std::string& name);
 
+// Writes to a stream that is already open (a test's memory stream, say).
+void attachTextOutput(TextOutput& out, std::FILE* file);
+
 // Hands the buffer to the file. After a failure nothing more is written.
 void flushTextOutput(TextOutput& out);
 

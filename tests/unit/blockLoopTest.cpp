@@ -1,0 +1,217 @@
+#include "conversion/blockLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/memoryOutput.h"
+
+namespace {
+
+constexpr MotionMode A = MotionMode::Absolute;
+constexpr MotionMode I = MotionMode::Incremental;
+
+struct BlockCase {
+    MotionMode modeBefore;
+    Position before;
+    const char* block;
+    const char* output;  // line feeds shown as written: CR LF
+    MotionMode modeAfter;
+    Position after;
+    const char* why;
+};
+
+void runCases(const BlockCase* cases, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const BlockCase& c = cases[i];
+        SCOPED_TRACE(c.why);
+        ConversionState state;
+        state.mode = c.modeBefore;
+        state.current = state.machine = c.before;
+        TextOutput out = memoryOutput();
+        std::string bytes = c.block;
+        Block block{bytes.data(), bytes.size()};
+        convertBlock(block, state, out);
+        EXPECT_EQ(written(out), c.output);
+        EXPECT_EQ(state.mode, c.modeAfter);
+        EXPECT_EQ(state.current.x, c.after.x);
+        EXPECT_EQ(state.current.y, c.after.y);
+        EXPECT_EQ(state.current.z, c.after.z);
+    }
+}
+
+TEST(ConvertBlock, MotionAndVerbatimBlocks) {
+    const BlockCase cases[] = {
+        {A, {0, 0, 0}, "x10. y20.\n", "x10. y20.\r\n", A, {0, 0, 0}, "lower case is no word"},
+        {A,
+         {0, 0, 0},
+         "N5 x10. X5.\n",
+         "N5 x10. X5.\r\n",
+         A,
+         {5, 0, 0},
+         "only upper case converts"},
+        {A, {0, 0, 0}, "G90 X1. G90\n", "G91 X1. G90\r\n", A, {1, 0, 0}, "only the first G90"},
+        {I, {0, 0, 0}, "G90 G91 X2.\n", "G91 G91 X2.\r\n", A, {2, 0, 0}, "G90 wins over G91"},
+        {I, {1, 1, 1}, "G90 G28 X0 Y0\n", "G90 G28 X0 Y0\r\n", I, {1, 1, 1}, "G28 is copied"},
+        {A,
+         {1, 1, 1},
+         "G10 L2 P1 X0 Y0 Z0\n",
+         "G10 L2 P1 X0 Y0 Z0\r\n",
+         A,
+         {1, 1, 1},
+         "G10 sets data and moves nothing"},
+        {A,
+         {30, -2.25, -5},
+         "G92 X0 Y0 Z0\n",
+         "G92 X-30. Y2.250 Z5.\r\n",
+         A,
+         {0, 0, 0},
+         "a G92 block in the body is a motion block"},
+        {A, {0, 0, 0}, "X1.\n", "X1.\r\n", A, {1, 0, 0}, "a word was written: plain line end"},
+        {A, {1, 0, 0}, "X1.\n", "G91\r\n", A, {1, 0, 0}, "no word and no G: G91 ends the line"},
+        {A, {1, 0, 0}, "G01 X1.\n", "G01 \r\n", A, {1, 0, 0}, "a G keeps the plain line end"},
+        {A, {1, 0, 0}, "X1. (G)\n", " (G)\r\n", A, {1, 0, 0}, "a G in a comment counts too"},
+        {A,
+         {0, 0, 0},
+         "X2. (OPEN\n",
+         "X2. (OPEN\r\n",
+         A,
+         {2, 0, 0},
+         "an open comment takes the line feed"},
+        {A, {0, 0, 0}, "X2.", "X2.", A, {2, 0, 0}, "no line feed: no line end written"},
+        {A, {0, 0, 0}, "\n", "", A, {0, 0, 0}, "an empty line is dropped"},
+        {A, {0, 0, 0}, "%", "", A, {0, 0, 0}, "a last line of one character is dropped"},
+    };
+    runCases(cases, std::size(cases));
+}
+
+TEST(ConvertBlock, ZeroBytesAreOrdinaryCharacters) {
+    ConversionState state;
+    TextOutput out = memoryOutput();
+    std::string bytes("X1.\0 Y2.\n", 9);
+    Block block{bytes.data(), bytes.size()};
+    convertBlock(block, state, out);
+    EXPECT_EQ(written(out), std::string("X1.\0 Y2.\r\n", 10));
+    EXPECT_EQ(state.current.y, 2.0);
+}
+
+TEST(ConvertBlock, SemicolonCommentsAreCopiedNotRead) {
+    const BlockCase cases[] = {
+        {A,
+         {0, 0, 0},
+         ";PYCAM Y comment\n",
+         ";PYCAM Y comment\r\n",
+         A,
+         {0, 0, 0},
+         "a comment line moves nothing"},
+        {A,
+         {0, 0, 0},
+         "G90 X1. ; to X10 in G90\n",
+         "G91 X1. ; to X10 in G90\r\n",
+         A,
+         {1, 0, 0},
+         "only the code before the ; is read"},
+        {A,
+         {1, 0, 0},
+         "X5. (a;b) Y2.\n",
+         "X4. (a;b) Y2.\r\n",
+         A,
+         {5, 2, 0},
+         "a ; inside parentheses is ordinary"},
+        {A, {5, 2, 0}, "X5. ; stay\n", " G91; stay\r\n", A, {5, 2, 0}, "G91 goes before the ;"},
+        {A, {5, 2, 0}, "X5. ; G", " ; G", A, {5, 2, 0}, "no line feed: no line end rule"},
+        {A, {0, 0, 0}, "G0 Z5. ; clear\n", "G0 Z5. ; clear\r\n", A, {0, 0, 5}, "a G before it"},
+        {A,
+         {0, 0, 0},
+         "G54 ; X9\n",
+         "G54 ; X9\r\n",
+         A,
+         {0, 0, 0},
+         "a work offset's letters after ; are not read"},
+    };
+    runCases(cases, std::size(cases));
+}
+
+TEST(ConvertBlock, WorkOffsetBlocksKeepPositionAndModeInStep) {
+    const BlockCase cases[] = {
+        {A,
+         {10, 20, 5},
+         "G54 G90 X0 Y0\n",
+         "G54 G90 X0 Y0\r\nG91\r\n",
+         A,
+         {0, 0, 5},
+         "G90: G91 follows, the letters set the position"},
+        {I,
+         {10, 20, 5},
+         "G55 X100. Y50.\n",
+         "G55 X100. Y50.\r\n",
+         I,
+         {110, 70, 5},
+         "incremental: the letters move it"},
+        {A,
+         {10, 20, 5},
+         "G56 X100 Y50. G90\n",
+         "G56 X100 Y50. G90\r\nG91\r\n",
+         A,
+         {0.1, 50, 5},
+         "the unit rule applies"},
+        {A,
+         {10, 20, 5},
+         "G54 G90 G91 X5.\n",
+         "G54 G90 G91 X5.\r\nG91\r\n",
+         I,
+         {15, 20, 5},
+         "G91 after G90 decides"},
+        {A,
+         {10, 20, 5},
+         "G54 (X AXIS ZERO)\n",
+         "G90\r\nG54 (X AXIS ZERO)\r\nG91\r\n",
+         A,
+         {0, 20, 0},
+         "letters in a comment count, with no number they give 0"},
+        {A, {10, 20, 5}, "G53 G90 Z0\n", "G53 G90 Z0\r\nG91\r\n", A, {10, 20, 0}, "G53 too"},
+        {I, {10, 20, 5}, "G54.1 P2 X0\n", "G54.1 P2 X0\r\n", I, {10, 20, 5}, "G54.1 contains G54"},
+        {A, {10, 20, 5}, "G54 x10.\n", "G54 x10.\r\n", A, {10, 20, 5}, "lower case is no letter"},
+        {A, {10, 20, 5}, "G28 G91 Z0\n", "G28 G91 Z0\r\n", A, {10, 20, 5}, "G28 changes nothing"},
+        {A, {10, 20, 5}, "(G90 X0 Y0)\n", "(G90 X0 Y0)\r\n", A, {10, 20, 5}, "nor a comment line"},
+        {A,
+         {10, 20, 5},
+         "G54 G90 X5.",
+         "G54 G90 X5.\r\nG91\r\n",
+         A,
+         {5, 20, 5},
+         "no line feed: one goes before G91"},
+        {A,
+         {10, 10, 50},
+         "G00 G54 X-1. Y-1.\n",
+         "G90\r\nG00 G54 X-1. Y-1.\r\nG91\r\n",
+         A,
+         {-1, -1, 50},
+         "coordinates without G90 in absolute mode are wrapped in G90/G91"},
+        {A,
+         {10, 10, 50},
+         "G00 G54 X-1.",
+         "G90\r\nG00 G54 X-1.\r\nG91\r\n",
+         A,
+         {-1, 10, 50},
+         "wrapped, also without a line feed"},
+        {I,
+         {10, 10, 50},
+         "G00 G54 X-1. Y-1.\n",
+         "G00 G54 X-1. Y-1.\r\n",
+         I,
+         {9, 9, 50},
+         "in incremental mode the block is copied"},
+        {A,
+         {10, 10, 50},
+         "G91 G54 X-1.\n",
+         "G91 G54 X-1.\r\n",
+         I,
+         {9, 10, 50},
+         "a block with G91 is copied"},
+        {A, {10, 10, 50}, "G54\n", "G54\r\n", A, {10, 10, 50}, "no coordinates: just copied"},
+    };
+    runCases(cases, std::size(cases));
+}
+
+}  // namespace

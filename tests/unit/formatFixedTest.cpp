@@ -1,0 +1,117 @@
+#include "coordinates/formatFixed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string fixed(double value, int decimals) {
+    char out[kFixedTextSize];
+    return std::string(out, formatFixed(value, decimals, out));
+}
+
+std::string exact(double value, int decimals) {
+    char out[kFixedTextSize];
+    return std::string(out, formatFixedExact(value, decimals, out));
+}
+
+TEST(FormatFixed, RoundsTheExactValueTwiceHalfUp) {
+    struct Row {
+        double value;
+        int decimals;
+        const char* text;
+        const char* why;
+    };
+    const Row rows[] = {
+        {45.1235, 3, "45.124", "held just below the tie; 17 digits make it one, then it goes up"},
+        {0.0115, 3, "0.012", "the same double rounding below 1"},
+        {10.3125, 3, "10.313", "an exact tie goes up (printf gives 10.312)"},
+        {1234567890123456.25, 0, "1234567890123456", "17 digits: ...456.3, then no decimals"},
+        {1234567890123456.25, 3, "1234567890123456.300", "the tie at the 17th digit goes up"},
+        {2.5, 0, "3", "a whole-number tie goes up"},
+        {-2.5, 0, "-3", "half up in magnitude, the sign apart"},
+        {-0.0003, 0, "-0", "a negative number keeps its sign when every digit is 0"},
+        {-0.0003, 3, "-0.000", "the same with three decimals"},
+        {9.9996, 3, "10.000", "the carry runs through the 9s and adds a digit"},
+        {9.9995, 3, "9.999", "held as 9.99949999999999938..., below the tie at 17 digits too"},
+        {0.0005, 3, "0.001", "the smallest value that shows"},
+        {0.00049999999999999999, 3, "0.001", "the double nearest this text is 0.0005 itself"},
+        {0.0004, 3, "0.000", "below the half"},
+        {0.99999, 0, "1", "near-integer"},
+        {1e20, 3, "100000000000000000000.000", "beyond 2^53: exact digits, 17 significant"},
+        {123456789012345678.0, 0, "123456789012345680", "the 18th digit is 0 after 17 digits"},
+        {5e-324, 3, "0.000", "the smallest subnormal"},
+        {0.0, 3, "0.000", "zero"},
+        {-0.0, 0, "-0", "negative zero shows its sign"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        EXPECT_EQ(fixed(r.value, r.decimals), r.text);
+        EXPECT_EQ(exact(r.value, r.decimals), r.text);
+    }
+}
+
+TEST(FormatFixed, LargestDoubleHasAllItsDigits) {
+    const std::string text = fixed(std::numeric_limits<double>::max(), 3);
+    EXPECT_EQ(text.size(), 309u + 4u);
+    EXPECT_EQ(text.substr(0, 18), "179769313486231570");  // 17 digits, then zeros
+    EXPECT_EQ(text.find_first_not_of('0', 17), text.size() - 4);
+}
+
+TEST(FormatFixed, NonFiniteNumbersHaveNames) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(fixed(inf, 3), "inf");
+    EXPECT_EQ(fixed(-inf, 0), "-inf");
+    EXPECT_EQ(fixed(nan, 3), "nan");
+    EXPECT_EQ(fixed(-nan, 0), "nan");  // never "-nan"
+}
+
+// Values the quick path must get right or hand over: ties and near-ties of both roundings,
+// neighbours of the half-thousandth and of whole numbers, large and tiny magnitudes.
+std::vector<double> borderlineValues(std::mt19937_64& rng) {
+    std::vector<double> values;
+    std::uniform_int_distribution<long long> whole(-99'999'999, 99'999'999);
+    std::uniform_int_distribution<int> power(-12, 15);
+    for (int i = 0; i < 100'000; ++i) {
+        const double base = static_cast<double>(whole(rng));
+        for (double v : {base / 1000.0, base / 10000.0, (base + 0.5) / 1000.0, base / 1e4 + 0.00005,
+                         (base * 2 + 1) / 2000.0, base * std::pow(10.0, power(rng))}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, HUGE_VAL));
+            values.push_back(std::nextafter(v, -HUGE_VAL));
+        }
+    }
+    for (double v : {0.0005, 0.99999, 0.9995, 1.0005, 12.0005, 2.99999, -0.0, 4503599627370496.5,
+                     9007199254740993.0, 1e-5, 1e300, 1e-300}) {
+        values.push_back(v);
+        values.push_back(-v);
+        values.push_back(std::nextafter(v, HUGE_VAL));
+        values.push_back(std::nextafter(v, -HUGE_VAL));
+    }
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 100'000; ++i) {
+        const std::uint64_t b = bits(rng);
+        double v;
+        std::memcpy(&v, &b, sizeof v);
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST(FormatFixed, QuickPathAgreesWithExactDigits) {
+    std::mt19937_64 rng(20261212);
+    for (double v : borderlineValues(rng)) {
+        for (int decimals : {3, 0}) {
+            ASSERT_EQ(fixed(v, decimals), exact(v, decimals))
+                << std::hexfloat << v << " with " << decimals << " decimals";
+        }
+    }
+}
+
+}  // namespace
