@@ -4,153 +4,14 @@
 #include <cmath>
 
 #include "check/arcGeometry.h"
+#include "check/controlCodes.h"
 
 namespace {
 
 constexpr char kAxisLetters[3] = {'X', 'Y', 'Z'};
 
-// The block's G and M codes sorted by what they do; -1 where the block has none. G codes are in
-// tenths (G54.1 -> 541).
-struct ControlCodes {
-    int motion = -1;                  // G0 .. G3, G73, G80 .. G89
-    int plane = -1;                   // G17 .. G19
-    int units = -1;                   // G20, G21
-    int length = -1;                  // G43, G44, G49
-    int workOffset = -1;              // G54 .. G59, G54.1
-    int distance = -1;                // G90, G91
-    int retract = -1;                 // G98, G99
-    int axisUser = -1;                // G10, G28, G30, G52, G92: a code that takes the axis words
-    bool cancelCycle = false;         // G80, which a safe-start block gives beside G0
-    bool machineCoordinates = false;  // G53
-    bool clearShift = false;          // G92.1
-    bool dwell = false;               // G4
-    bool end = false;                 // M2, M30, M99
-};
-
-void addNote(BlockEvents& events, NoteKind kind, int code = 0) {
-    if (events.noteCount < kMaxNotesPerBlock) events.notes[events.noteCount++] = {kind, code};
-}
-
 int wholeNumber(double value) {
     return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
-}
-
-bool isCycleCode(int code) {
-    return code == 730 || (code >= 810 && code <= 890 && code % 10 == 0);
-}
-
-bool isWorkOffsetCode(int code) {
-    return (code >= 540 && code <= 590 && code % 10 == 0) || code == 541;
-}
-
-void setGroup(int& group, int code, BlockEvents& events) {
-    if (group >= 0 && group != code) addNote(events, NoteKind::TwoCodesOneGroup, code);
-    group = code;
-}
-
-void sortGCode(int code, ControlCodes& codes, BlockEvents& events) {
-    switch (code) {
-        case 0:
-        case 10:
-        case 20:
-        case 30:
-            return setGroup(codes.motion, code, events);
-        case 800:
-            codes.cancelCycle = true;
-            return;
-        case 40:
-            codes.dwell = true;
-            return;
-        case 100:
-        case 280:
-        case 300:
-        case 520:
-        case 920:
-            return setGroup(codes.axisUser, code, events);
-        case 170:
-        case 180:
-        case 190:
-            return setGroup(codes.plane, code, events);
-        case 200:
-        case 210:
-            return setGroup(codes.units, code, events);
-        case 410:
-        case 420:
-            return addNote(events, NoteKind::CutterCompensation, code);
-        case 430:
-        case 440:
-        case 490:
-            return setGroup(codes.length, code, events);
-        case 530:
-            codes.machineCoordinates = true;
-            return;
-        case 650:
-        case 660:
-        case 670:
-            return addNote(events, NoteKind::MacroCall, code);
-        case 900:
-        case 910:
-            return setGroup(codes.distance, code, events);
-        case 901:
-            return addNote(events, NoteKind::AbsoluteArcCentres, code);
-        case 921:
-            codes.clearShift = true;
-            return;
-        case 980:
-        case 990:
-            return setGroup(codes.retract, code, events);
-        case 150:  // polar coordinates, scaling, mirror and rotation off
-        case 500:
-        case 501:
-        case 690:
-        case 400:  // cutter compensation off
-        case 610:  // exact stop and blending: how the path is run, not where it goes
-        case 640:
-        case 911:  // arc centres from the arc's start, as the model always takes them
-        case 940:  // feed per minute or per revolution
-        case 950:
-            return;
-        default:
-            break;
-    }
-    if (isCycleCode(code)) return setGroup(codes.motion, code, events);
-    if (isWorkOffsetCode(code)) return setGroup(codes.workOffset, code, events);
-    addNote(events, NoteKind::UnknownCode, code);
-}
-
-void sortMCode(int code, ControlCodes& codes, BlockEvents& events) {
-    switch (code) {
-        case 20:   // M2
-        case 300:  // M30
-            codes.end = true;
-            break;
-        case 970:  // M97, M98
-        case 980:
-            addNote(events, NoteKind::Subprogram, code);
-            break;
-        case 990:  // M99
-            addNote(events, NoteKind::SubprogramEnd, code);
-            codes.end = true;
-            break;
-        default:
-            break;
-    }
-}
-
-ControlCodes sortCodes(const BlockWords& words, BlockEvents& events) {
-    ControlCodes codes;
-    for (int i = 0; i < words.gCount; ++i)
-        sortGCode(words.gCodes[i], codes, events);
-    for (int i = 0; i < words.mCount; ++i)
-        sortMCode(words.mCodes[i], codes, events);
-    if (words.codesDropped) addNote(events, NoteKind::TooManyCodes);
-    for (char letter : {'A', 'B', 'C', 'U', 'V', 'W', 'E'}) {
-        if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
-    }
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (words[letter].count > 1) addNote(events, NoteKind::RepeatedWord, letter);
-    }
-    return codes;
 }
 
 bool hasAxisWords(const BlockWords& words) {
@@ -575,28 +436,6 @@ void noteReadProblem(const BlockWords& words, BlockEvents& events) {
 }
 
 }  // namespace
-
-MachineState powerOn(const Vec3& start) {
-    MachineState state;
-    state.start = start;
-    for (int i = 0; i < kWorkOffsets; ++i)
-        state.workOffsets[i] = initialWorkOffset(i);
-    return state;
-}
-
-Vec3 activeWorkOffset(const MachineState& state) {
-    if (state.workOffset < kWorkOffsets) return state.workOffsets[state.workOffset];
-    return extendedWorkOffset(state.workOffset - kWorkOffsets + 1);
-}
-
-Vec3 programOrigin(const MachineState& state) {
-    const Vec3 offset = activeWorkOffset(state);
-    Vec3 origin;
-    for (int axis = 0; axis < 3; ++axis)
-        origin[axis] = offset[axis] + state.localShift[axis] + state.g92Shift[axis];
-    origin[2] += state.appliedLength;
-    return origin;
-}
 
 void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
               BlockEvents& events) {
