@@ -50,13 +50,13 @@ bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const 
     } else if (events.machineMove) {
         hazard.kind = HazardKind::MachineMove;
         hazard.code = 530;
-    } else if (events.offsetSetting != 0) {
+    } else if (events.offsetSetting == 20 || (events.offsetSetting == 2 && events.wasPlaced)) {
         hazard.kind = HazardKind::OffsetSetting;
         hazard.code = events.offsetSetting;
-    } else if (events.shift != 0) {
+    } else if (events.shift == 920 || (events.shift == 520 && events.wasPlaced)) {
         hazard.kind = HazardKind::CoordinateShift;
         hazard.code = events.shift;
-    } else if (events.newWorkOffset != 0) {
+    } else if (events.newWorkOffset != 0 && events.wasPlaced) {
         hazard.kind = HazardKind::WorkOffsetChange;
         hazard.code = events.newWorkOffset;
     } else if (events.dwellWithX) {

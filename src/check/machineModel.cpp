@@ -444,6 +444,7 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     queue.holes = HoleRepeat{};
     queue.made = 0;
     events = BlockEvents{};
+    events.wasPlaced = state.placed;
     if (words.strangeChar != 0) addNote(events, NoteKind::StrangeCharacter, words.strangeChar);
     if (words.problem != ReadProblem::None) {
         noteReadProblem(words, events);
