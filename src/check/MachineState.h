@@ -29,6 +29,7 @@ struct MachineState {
     Vec3 start{};                       // the program position at the start, in the program's units
     bool incremental = false;           // G91; G90 at power-on
     bool chosenIncremental = false;     // the program has selected G91 at least once
+    bool chosenDistance = false;        // ... or G90
     MoveMode motion = MoveMode::Rapid;  // G0 at power-on
     MoveMode motionBeforeCycle = MoveMode::Rapid;  // what G80 returns to
     Plane plane = Plane::XY;

@@ -22,7 +22,6 @@ bool readTolerance(std::string_view text, double& tolerance) {
 struct Scan {
     int names = 0;
     bool sawD = false;
-    bool sawN = false;
     const char* startText = nullptr;
 };
 
@@ -32,8 +31,7 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
     const std::string_view argument = argv[i];
     if (argument == "-d") {
         scan.sawD = true;
-    } else if (argument == "-n") {
-        scan.sawN = true;
+    } else if (argument == "-n") {  // as written, which is also what holds without -d
     } else if (argument == "--all") {
         options.all = true;
     } else if (argument == "-h" || argument == "--help") {

@@ -1,8 +1,8 @@
 #include "check/comparison.h"
 
 #include <algorithm>
-
 #include <type_traits>
+
 #include "check/arcGeometry.h"
 
 static_assert(std::is_trivially_copyable_v<Difference>, "differences are spilled byte for byte");

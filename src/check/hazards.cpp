@@ -89,7 +89,7 @@ bool spotHazard(ProgramRole role, const BlockWords& words, const BlockEvents& ev
         hazard.kind = HazardKind::CycleIncremental;
         return true;
     }
-    if (events.absoluteAxisMove && !state.chosenIncremental && !absoluteSeen) {
+    if (events.absoluteAxisMove && !state.chosenDistance && !absoluteSeen) {
         hazard.kind = HazardKind::IncrementsInAbsolute;
         return true;
     }

@@ -14,8 +14,9 @@ enum class ProgramRole : unsigned char { Source, Converted };
 // The hazard a block shows that can put the tool anywhere, if any; when it shows several, the one
 // most likely to. In the source: reference returns, G53, G10, G52, G92, a change of work offset,
 // G4 X, arcs that end a hair beside their start, lower-case or broken-up words, cycles in G91. In
-// the conversion: cycles in G91, and moves in G90 before any G91 (`absoluteSeen` says that hazard
-// has been found before, as it is told once).
+// the conversion: cycles in G91, and moves in the G90 the control starts in, before the program
+// has selected G90 or G91 itself (`absoluteSeen` says that hazard has been found before, as it is
+// told once).
 bool spotHazard(ProgramRole role, const BlockWords& words, const BlockEvents& events,
                 const MachineState& state, bool absoluteSeen, std::string_view line,
                 Hazard& hazard);

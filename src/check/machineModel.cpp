@@ -92,6 +92,7 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
     if (codes.distance >= 0) {
         state.incremental = codes.distance == 910;
         state.chosenIncremental |= state.incremental;
+        state.chosenDistance = true;
     }
     if (codes.retract >= 0) state.retractToR = codes.retract == 990;
 }

@@ -7,15 +7,15 @@
 
 // Prints the verdict line, then each listed difference (every one when the comparison spilled
 // them), then the notes of both programs:
-//   57 motions compared, 1 differ, max deviation 105.0000
+//   7 motions compared, 2 differ, max deviation 75.1300
 //
-//   motion 5 is 105.0000 apart
-//     part.nc      line 6: Z5.
-//                  rapid to machine X-221.4170 Y-137.8030 Z-78.2190
-//     part_inc.nc  line 7: Z6.
-//                  rapid to machine X-221.4170 Y-137.8030 Z2.9110
-//     why: part.nc line 4: G28 returns to the reference point; the converter cannot know the
-//          work position after it
+//   motion 6 is 69.1300 apart
+//       part.nc      line 7: Z5.
+//                    rapid to machine X-211.4170 Y-127.8030 Z-78.2190
+//       part_inc.nc  line 9: G1 Z-6.
+//                    feed to machine X-211.4170 Y-127.8030 Z-9.0890
+//       why: part.nc line 5: G28 returns to the reference point; the converter cannot know the
+//            work position after it
 // False when the spilled differences cannot be read back.
 bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
                  const ProgramRun& converted);

@@ -101,6 +101,7 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "source line 2: arc ends 0.0001 beside its start; written to three decimals it ends on "
          "its "
          "start, and a control runs a full circle"},
+        {"G0 X1.\nX3.\n", "G90 G0 X1.\nX2.\n", 2, ""},  // it says it means positions
         {"G55\nG0 X1.\nG54\nX2.\n", "G55\nG91 G0 X1.\nG54\nX1.\n", 2,
          "source line 3: G54 selects another work offset; increments cannot follow the change"},
         {"G55\nG0 X1.\n", "G55\nG91 G0 X2.\n", 1, ""},  // chosen before the tool moves: harmless
