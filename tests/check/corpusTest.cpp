@@ -9,7 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "runBinary.h"
+#include "reportSummary.h"
+#include "support/runProgram.h"
 
 namespace {
 
@@ -186,16 +187,15 @@ TEST_P(Corpus, VerdictIsExplainedByTheSourcesBlocks) {
     const fs::path program = fs::path(KOVREN_CORPUS_DIR) / row.file;
     if (!fs::exists(program)) GTEST_SKIP() << "the corpus is not beside this checkout";
     SCOPED_TRACE(row.reason);
-    ScratchDirectory scratch(std::string("corpus_") + fs::path(row.file).stem().string());
-    fs::copy_file(program, scratch.path / "source.nc");
-    const BinaryRun conversion =
-        runBinary(scratch.path, KOVREN_BIN, {"source.nc", "converted.nc", row.mode, "-s", "0,0,0"});
-    ASSERT_EQ(conversion.status, 0) << conversion.out;
-    const BinaryRun check =
-        runBinary(scratch.path, KOVREN_CHECK_BIN,
-                  {"source.nc", "converted.nc", row.mode, "-s", "0,0,0", "--all"});
-    ASSERT_EQ(check.err, "");
-    const Findings findings = findingsOf(check.out);
+    ScratchDir scratch;
+    fs::copy_file(program, scratch.work() / "source.nc");
+    const RunResult conversion =
+        runProgram(KOVREN_BIN, scratch, {"source.nc", "converted.nc", row.mode, "-s", "0,0,0"});
+    ASSERT_EQ(conversion.status, 0) << conversion.console;
+    const RunResult check = runProgram(
+        KOVREN_CHECK_BIN, scratch, {"source.nc", "converted.nc", row.mode, "-s", "0,0,0", "--all"});
+    ASSERT_EQ(check.errors, "");
+    const Findings findings = findingsOf(check.console);
     EXPECT_EQ(check.status, row.firstMotion == 0 ? 0 : 1) << findings.verdict;
     EXPECT_EQ(findings.first, row.firstMotion) << findings.verdict;
     EXPECT_EQ(findings.firstWhy, row.firstWhy);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runBinary.h"
+#include "reportSummary.h"
+#include "support/runProgram.h"
 
 namespace {
 
@@ -99,42 +100,44 @@ void copyFixture(const char* name, const fs::path& directory) {
 }
 
 TEST(CheckPairs, VerdictFirstDifferenceAndHazard) {
-    ScratchDirectory scratch("pairs");
+    ScratchDir scratch;
     for (const PairCase& pair : kPairs) {
         SCOPED_TRACE(pair.name);
-        copyFixture(pair.source, scratch.path);
-        copyFixture(pair.converted, scratch.path);
+        copyFixture(pair.source, scratch.work());
+        copyFixture(pair.converted, scratch.work());
         std::vector<std::string> arguments = {pair.source, pair.converted};
         arguments.insert(arguments.end(), pair.options.begin(), pair.options.end());
-        const BinaryRun run = runBinary(scratch.path, KOVREN_CHECK_BIN, arguments);
-        const ReportSummary report = summarize(run.out);
-        EXPECT_EQ(run.status, pair.status) << run.out << run.err;
+        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, arguments);
+        const ReportSummary report = summarize(run.console);
+        EXPECT_EQ(run.status, pair.status) << run.console << run.errors;
         EXPECT_EQ(report.verdict, pair.verdict);
         EXPECT_EQ(report.firstMotion, pair.firstMotion);
         EXPECT_EQ(report.why, pair.why);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.errors, "");
     }
 }
 
 // The converter's own output, byte for byte, follows its source.
 TEST(CheckPairs, ConvertersOutputFollowsItsSource) {
-    ScratchDirectory scratch("converted");
-    copyFixture("same_path.nc", scratch.path);
-    const BinaryRun conversion =
-        runBinary(scratch.path, KOVREN_BIN, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
-    ASSERT_EQ(conversion.status, 0) << conversion.out;
-    EXPECT_EQ(readFile(scratch.path / "out.nc"), readFile(kFixtures / "same_path_kovren.nc"));
-    const BinaryRun check = runBinary(scratch.path, KOVREN_CHECK_BIN,
-                                      {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
-    EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(summarize(check.out).verdict, "9 motions compared, 0 differ, max deviation 0.0000");
+    ScratchDir scratch;
+    copyFixture("same_path.nc", scratch.work());
+    const RunResult conversion =
+        runProgram(KOVREN_BIN, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
+    ASSERT_EQ(conversion.status, 0) << conversion.console;
+    EXPECT_EQ(ScratchDir::readFile(scratch.work() / "out.nc"),
+              ScratchDir::readFile(kFixtures / "same_path_kovren.nc"));
+    const RunResult check =
+        runProgram(KOVREN_CHECK_BIN, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
+    EXPECT_EQ(check.status, 0) << check.console;
+    EXPECT_EQ(summarize(check.console).verdict,
+              "9 motions compared, 0 differ, max deviation 0.0000");
 }
 
 // CR LF, a lone CR inside a line, a Ctrl-Z with text after it and a line far longer than any
 // buffer are read as the converter reads them, so the verdict stays.
 TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
-    ScratchDirectory scratch("line_ends");
-    std::string text = readFile(kFixtures / "g28_middle.nc");
+    ScratchDir scratch;
+    std::string text = ScratchDir::readFile(kFixtures / "g28_middle.nc");
     std::string dos;
     for (char c : text)
         dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -142,11 +145,11 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
     dos +=
         "\x1A"
         "G0 X999.\r\n";
-    writeFile(scratch.path / "dos.nc", dos);
-    copyFixture("g28_middle_inc.nc", scratch.path);
-    const BinaryRun run = runBinary(scratch.path, KOVREN_CHECK_BIN,
-                                    {"dos.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100."});
-    const ReportSummary report = summarize(run.out);
+    scratch.write("dos.nc", dos);
+    copyFixture("g28_middle_inc.nc", scratch.work());
+    const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch,
+                                     {"dos.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100."});
+    const ReportSummary report = summarize(run.console);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(report.verdict, "7 motions compared, 2 differ, max deviation 75.1300");
     EXPECT_EQ(report.why,
@@ -155,23 +158,23 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
 }
 
 TEST(CheckPairs, AllListsEveryDifference) {
-    ScratchDirectory scratch("all");
+    ScratchDir scratch;
     std::string source = "G91\n";
     std::string converted = "G91\n";
     for (int i = 0; i < 25; ++i) {
         source += "G1 X1.\n";
         converted += "G1 X1.1\n";
     }
-    writeFile(scratch.path / "a.nc", source);
-    writeFile(scratch.path / "b.nc", converted);
+    scratch.write("a.nc", source);
+    scratch.write("b.nc", converted);
     for (bool all : {false, true}) {
         std::vector<std::string> arguments = {"a.nc", "b.nc"};
         if (all) arguments.push_back("--all");
-        const BinaryRun run = runBinary(scratch.path, KOVREN_CHECK_BIN, arguments);
+        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, arguments);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("motion 20 is"), std::string::npos);
-        EXPECT_EQ(run.out.find("motion 21 is") != std::string::npos, all);
-        EXPECT_EQ(run.out.find("5 more differing motions") != std::string::npos, !all);
+        EXPECT_NE(run.console.find("motion 20 is"), std::string::npos);
+        EXPECT_EQ(run.console.find("motion 21 is") != std::string::npos, all);
+        EXPECT_EQ(run.console.find("5 more differing motions") != std::string::npos, !all);
     }
 }
 
@@ -189,17 +192,17 @@ TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
         {{"a.nc", "missing.nc"}, "cannot open missing.nc"},
         {{"a.nc", "."}, "cannot open ."},
     };
-    ScratchDirectory scratch("usage");
-    writeFile(scratch.path / "a.nc", "G0 X1.\n");
+    ScratchDir scratch;
+    scratch.write("a.nc", "G0 X1.\n");
     for (const Row& row : rows) {
-        const BinaryRun run = runBinary(scratch.path, KOVREN_CHECK_BIN, row.arguments);
+        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, row.arguments);
         EXPECT_EQ(run.status, 2) << row.message;
-        EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+        EXPECT_EQ(run.console, "");
     }
-    const BinaryRun help = runBinary(scratch.path, KOVREN_CHECK_BIN, {"-h"});
+    const RunResult help = runProgram(KOVREN_CHECK_BIN, scratch, {"-h"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: kovren-check", 0), 0u);
+    EXPECT_EQ(help.console.rfind("usage: kovren-check", 0), 0u);
 }
 
 }  // namespace
