@@ -12,9 +12,10 @@
 
 namespace {
 
-// Words as a CAM system writes them, with and without decimal points.
-const std::vector<std::string> kWords = {"X12.250", "Y-3.100", "Z-1.234", "X117.750",
-                                         "X12250",  "Y-3100",  "Z-1234",  "X117750"};
+// Words as a CAM system writes them, with and without decimal points, each followed by the blank
+// or line feed that ends it in a block.
+const std::vector<std::string> kWords = {"X12.250 ", "Y-3.100\n", "Z-1.234\n", "X117.750 ",
+                                         "X12250 ",  "Y-3100\n",  "Z-1234\n",  "X117750 "};
 
 void scanWord(benchmark::State& state) {
     std::size_t i = 0;
