@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "RunState.h"
+#include "Status.h"
+#include "frontend/driver.h"
+#include "textio/textInput.h"
+#include "textio/textOutput.h"
+
+// How one in-memory conversion is set up.
+struct MemorySettings {
+    bool decimalPoint = true;  // the mode itself
+    bool askDecimalPoint =
+        false;                   // the mode comes from an answer ("y" or "n") instead of an option
+    bool startOption = true;     // the start point is given as with "-s", else the program or the
+                                 // console gives it
+    int startSet = 0;            // which of kStartSets is used (as "-s" texts or typed answers)
+    bool consoleClosed = false;  // the console has nothing to type: every question meets its end
+};
+
+// Start texts that make a difference: the origin, a point with a decimal point, texts that the unit
+// rule scales and an exponent, and empty texts.
+inline constexpr const char* kStartSets[4][3] = {
+    {"0", "0", "0"}, {"0", "0", "100."}, {"10", "-20.5", "1e3"}, {"", "", ""}};
+
+struct MemoryRun {
+    Status status = Status::Ok;
+    std::string output;   // the bytes written to the output stream
+    std::string console;  // prompts and messages
+};
+
+namespace memory_run {
+
+// The bytes an open_memstream stream holds once it is closed.
+inline std::string takeStream(std::FILE* stream, char*& buffer, std::size_t& size) {
+    std::fclose(stream);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    return bytes;
+}
+
+inline std::string consoleAnswers(const MemorySettings& settings) {
+    if (settings.consoleClosed) return "";
+    std::string typed = settings.askDecimalPoint ? (settings.decimalPoint ? "y\n" : "n\n") : "";
+    for (const char* text : kStartSets[settings.startSet])
+        typed.append(text).append("\n");  // an empty text types only a line end: no answer
+    return typed;
+}
+
+}  // namespace memory_run
+
+// Converts `program` the way the driver does once both files are open (first block, decimal-point
+// mode, start point, block loop, closing), with memory streams in place of the files and console.
+inline MemoryRun convertInMemory(std::string_view program, const MemorySettings& settings) {
+    std::string input(program);
+    std::string typed = memory_run::consoleAnswers(settings);
+    char* outputBytes = nullptr;
+    std::size_t outputSize = 0;
+    char* consoleBytes = nullptr;
+    std::size_t consoleSize = 0;
+
+    RunState run;
+    run.inputName = "input";
+    run.outputName = "output";
+    attachTextInput(run.input, fmemopen(input.data(), input.size(), "rb"));
+    attachTextOutput(run.output, open_memstream(&outputBytes, &outputSize));
+    run.console.in = fmemopen(typed.data(), typed.size(), "r");
+    run.console.out = open_memstream(&consoleBytes, &consoleSize);
+    if (!settings.askDecimalPoint) {
+        (settings.decimalPoint ? run.options.decimalPointPos : run.options.noDecimalPointPos) = 3;
+    }
+    if (settings.startOption) {
+        run.options.startPointPos = 4;
+        for (int axis = 0; axis < 3; ++axis)
+            run.startTexts[axis] = kStartSets[settings.startSet][axis];
+    }
+
+    MemoryRun result;
+    result.status = closeFiles(run, convertFiles(run));
+    std::fclose(run.console.in);
+    result.output = outputBytes != nullptr ? std::string(outputBytes, outputSize) : std::string();
+    std::free(outputBytes);
+    result.console = memory_run::takeStream(run.console.out, consoleBytes, consoleSize);
+    return result;
+}
+
+// A fuzz case: the first byte chooses the settings, the rest is the program.
+//   bit 0: decimal-point mode      bit 1: start point as with "-s"    bits 2-3: the start texts
+//   bit 4: the console is closed   bit 5: the mode is asked for, and bit 0 is the answer
+struct FuzzCase {
+    MemorySettings settings;
+    std::string_view program;
+};
+
+inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
+    FuzzCase c;
+    if (size == 0) return c;
+    const unsigned flags = data[0];
+    c.settings.decimalPoint = (flags & 1) != 0;
+    c.settings.startOption = (flags & 2) != 0;
+    c.settings.startSet = static_cast<int>((flags >> 2) & 3);
+    c.settings.consoleClosed = (flags & 16) != 0;
+    c.settings.askDecimalPoint = (flags & 32) != 0;
+    c.program = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
+    return c;
+}
+
+// What must hold after any conversion, whatever the program: the output's line ends are CR LF, no
+// byte after a Ctrl-Z is written, and a run that succeeds has kept every line (each non-empty input
+// line with a line feed gives at least one output line) and every parenthesised comment. A last
+// line of one byte without a line feed is dropped like an empty line and is not looked at.
+// Returns what went wrong, or an empty text.
+inline std::string findFault(std::string_view program, const MemoryRun& run) {
+    if (run.status != Status::Ok && run.status != Status::Failed) return "unexpected status";
+    const std::string& out = run.output;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) return "line feed without CR";
+        if (out[i] == 26) return "a Ctrl-Z byte was written";
+    }
+    if (run.status != Status::Ok) return "";
+
+    program = program.substr(0, program.find('\x1a'));  // the input ends at a Ctrl-Z
+    std::size_t inputLines = 0;
+    std::size_t outputLines = 0;
+    for (char c : out)
+        outputLines += c == '\n';
+    while (!program.empty()) {
+        const std::size_t feed = program.find('\n');
+        std::string_view line = program.substr(0, feed);
+        program.remove_prefix(feed == std::string_view::npos ? program.size() : feed + 1);
+        if (!line.empty() && line.back() == '\r' && feed != std::string_view::npos) {
+            line.remove_suffix(1);
+        }
+        if (!line.empty() && feed != std::string_view::npos) ++inputLines;
+        if (line.size() == 1 && feed == std::string_view::npos) break;  // dropped like "\n"
+        for (std::size_t open = line.find('('); open != std::string_view::npos;) {
+            const std::size_t close = line.find(')', open);
+            const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
+            if (out.find(line.substr(open, end - open)) == std::string::npos) {
+                return "a comment was lost: " + std::string(line.substr(open, end - open));
+            }
+            open = end < line.size() ? line.find('(', end) : std::string_view::npos;
+        }
+    }
+    if (outputLines < inputLines) return "lines were lost";
+    return "";
+}
