@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,13 +16,15 @@
 
 // How one in-memory conversion is set up.
 struct MemorySettings {
-    bool decimalPoint = true;  // the mode itself
-    bool askDecimalPoint =
-        false;                   // the mode comes from an answer ("y" or "n") instead of an option
-    bool startOption = true;     // the start point is given as with "-s", else the program or the
-                                 // console gives it
-    int startSet = 0;            // which of kStartSets is used (as "-s" texts or typed answers)
-    bool consoleClosed = false;  // the console has nothing to type: every question meets its end
+    // The decimal-point mode, and whether it is answered ("y" or "n") instead of given as an
+    // option.
+    bool decimalPoint = true;
+    bool askDecimalPoint = false;
+    // The start texts, given as with "-s" or else typed when the program asks for them.
+    bool startOption = true;
+    std::array<std::string, 3> start = {"0", "0", "0"};
+    // The console has nothing to type: every question meets its end.
+    bool consoleClosed = false;
 };
 
 // Start texts that make a difference: the origin, a point with a decimal point, texts that the unit
@@ -48,7 +51,7 @@ inline std::string takeStream(std::FILE* stream, char*& buffer, std::size_t& siz
 inline std::string consoleAnswers(const MemorySettings& settings) {
     if (settings.consoleClosed) return "";
     std::string typed = settings.askDecimalPoint ? (settings.decimalPoint ? "y\n" : "n\n") : "";
-    for (const char* text : kStartSets[settings.startSet])
+    for (const std::string& text : settings.start)
         typed.append(text).append("\n");  // an empty text types only a line end: no answer
     return typed;
 }
@@ -78,7 +81,7 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
     if (settings.startOption) {
         run.options.startPointPos = 4;
         for (int axis = 0; axis < 3; ++axis)
-            run.startTexts[axis] = kStartSets[settings.startSet][axis];
+            run.startTexts[axis] = settings.start[axis];
     }
 
     MemoryRun result;
@@ -104,7 +107,8 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
     const unsigned flags = data[0];
     c.settings.decimalPoint = (flags & 1) != 0;
     c.settings.startOption = (flags & 2) != 0;
-    c.settings.startSet = static_cast<int>((flags >> 2) & 3);
+    for (int axis = 0; axis < 3; ++axis)
+        c.settings.start[axis] = kStartSets[(flags >> 2) & 3][axis];
     c.settings.consoleClosed = (flags & 16) != 0;
     c.settings.askDecimalPoint = (flags & 32) != 0;
     c.program = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -113,8 +117,9 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
 
 // What must hold after any conversion, whatever the program: the output's line ends are CR LF, no
 // byte after a Ctrl-Z is written, and a run that succeeds has kept every line (each non-empty input
-// line with a line feed gives at least one output line) and every parenthesised comment. A last
-// line of one byte without a line feed is dropped like an empty line and is not looked at.
+// line with a line feed gives at least one output line) and every parenthesised comment (a motion
+// block's first G90 may stand in one and become G91). A last line of one byte without a line feed
+// is dropped like an empty line and is not looked at.
 // Returns what went wrong, or an empty text.
 inline std::string findFault(std::string_view program, const MemoryRun& run) {
     if (run.status != Status::Ok && run.status != Status::Failed) return "unexpected status";
@@ -142,8 +147,14 @@ inline std::string findFault(std::string_view program, const MemoryRun& run) {
         for (std::size_t open = line.find('('); open != std::string_view::npos;) {
             const std::size_t close = line.find(')', open);
             const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
-            if (out.find(line.substr(open, end - open)) == std::string::npos) {
-                return "a comment was lost: " + std::string(line.substr(open, end - open));
+            // A motion block's first "G90" becomes "G91", also when it stands in a comment.
+            std::string comment(line.substr(open, end - open));
+            std::string turned = comment;
+            if (const std::size_t g90 = turned.find("G90"); g90 != std::string::npos) {
+                turned[g90 + 2] = '1';
+            }
+            if (out.find(comment) == std::string::npos && out.find(turned) == std::string::npos) {
+                return "a comment was lost: " + comment;
             }
             open = end < line.size() ? line.find('(', end) : std::string_view::npos;
         }
