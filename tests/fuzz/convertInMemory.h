@@ -96,10 +96,15 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
 // A fuzz case: the first byte chooses the settings, the rest is the program.
 //   bit 0: decimal-point mode      bit 1: start point as with "-s"    bits 2-3: the start texts
 //   bit 4: the console is closed   bit 5: the mode is asked for, and bit 0 is the answer
+//   bit 6: a comment line is put before the program, so long that the input's first read ends in
+//          the middle of the program's bytes (lines and CR LF pairs cut between two reads)
 struct FuzzCase {
     MemorySettings settings;
-    std::string_view program;
+    std::string program;
 };
+
+// The text layer reads its input in chunks of this size.
+inline constexpr std::size_t kInputChunk = std::size_t{1} << 17;
 
 inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
     FuzzCase c;
@@ -111,7 +116,14 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
         c.settings.start[axis] = kStartSets[(flags >> 2) & 3][axis];
     c.settings.consoleClosed = (flags & 16) != 0;
     c.settings.askDecimalPoint = (flags & 32) != 0;
-    c.program = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
+    c.program.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if ((flags & 64) != 0 && c.program.size() / 2 + 3 < kInputChunk) {
+        std::string comment(kInputChunk - c.program.size() / 2, '.');  // "(....)\n"
+        comment.front() = '(';
+        comment[comment.size() - 2] = ')';
+        comment.back() = '\n';
+        c.program.insert(0, comment);
+    }
     return c;
 }
 
