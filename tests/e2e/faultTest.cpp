@@ -176,6 +176,35 @@ TEST(Faults, HostileFilesAndSurroundings) {
         checkFault(row);
 }
 
+// AddressSanitizer reserves far more address space than the limit below allows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(Faults, AMemoryShortageEndsTheRunWithAMessage) {
+    if (kAddressSanitizer) GTEST_SKIP() << "needs a limit on the address space";
+    ScratchDir dir;
+    dir.write("in.nc", "G90 X1.\n(" + std::string(40'000'000, 'c') + ")\n");
+    // 50 MB of address space cannot hold a line of 40 MB while it grows.
+    std::string command = "ulimit -v 51200 && cd ";
+    command.append(shellQuote(dir.work().string())).append(" && ").append(KOVREN_BINARY);
+    command.append(" in.nc out.nc -d -s 0,0,0 </dev/null >");
+    command.append(shellQuote((dir.root() / "console-out").string())).append(" 2>&1");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ScratchDir::readFile(dir.root() / "console-out"), "ERROR: out of memory\n");
+    EXPECT_EQ(dir.read("out.nc"), "G91 X1.\r\n");  // what came before the line is kept
+}
+
 TEST(Faults, ConsoleAnswers) {
     const std::string program = "G90 X5. Y5. Z5.\n";
     const std::string longAnswer = std::string(9999, 'n') + "y";
