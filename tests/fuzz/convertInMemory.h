@@ -16,8 +16,7 @@
 
 // How one in-memory conversion is set up.
 struct MemorySettings {
-    // The decimal-point mode, and whether it is answered ("y" or "n") instead of given as an
-    // option.
+    // The decimal-point mode, and whether it is typed ("y" or "n") instead of given as "-d"/"-n".
     bool decimalPoint = true;
     bool askDecimalPoint = false;
     // The start texts, given as with "-s" or else typed when the program asks for them.
@@ -128,11 +127,11 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
 }
 
 // What must hold after any conversion, whatever the program: the output's line ends are CR LF, no
-// byte after a Ctrl-Z is written, and a run that succeeds has kept every line (each non-empty input
-// line with a line feed gives at least one output line) and every parenthesised comment (a motion
-// block's first G90 may stand in one and become G91). A last line of one byte without a line feed
-// is dropped like an empty line and is not looked at.
-// Returns what went wrong, or an empty text.
+// Ctrl-Z is written (the input ends at one), and a run that succeeds has kept every line (each
+// non-empty input line with a line feed gives at least one output line) and every parenthesised
+// comment (a motion block's first G90 may stand in one and become G91). A last line of one byte
+// without a line feed is dropped like an empty line and is not looked at. Returns what went wrong,
+// or an empty text.
 inline std::string findFault(std::string_view program, const MemoryRun& run) {
     if (run.status != Status::Ok && run.status != Status::Failed) return "unexpected status";
     const std::string& out = run.output;

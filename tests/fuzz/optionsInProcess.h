@@ -141,18 +141,13 @@ inline std::string findOptionsFault(const OptionsCase& c, const OptionsRun& run,
     if (help != (run.status == Status::Done)) return "help screen status";
     if (help && run.console != kHelpText) return "help screen text";
     if (run.status == Status::CloseFailed) return "the output could not be written";
-    std::size_t files = 0;
     for (const ScratchFile& file : kScratchFiles) {
-        if (scratch.read(file.name) != file.bytes && run.inputName == file.name) {
-            return "the input file was changed";
-        }
+        if (scratch.read(file.name) == file.bytes) continue;
+        if (run.inputName == file.name) return "the input file was changed";
+        if (help) return "a file was changed after -h";
     }
-    for (const std::string& name : scratch.names()) {
-        bool known = false;
-        for (const ScratchFile& file : kScratchFiles)
-            known = known || name == file.name;
-        files += known ? 0 : 1;
+    if (help && scratch.names().size() != std::size(kScratchFiles)) {
+        return "a file was created after -h";
     }
-    if (help && files != 0) return "a file was created after -h";
     return "";
 }
