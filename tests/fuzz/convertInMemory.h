@@ -26,10 +26,10 @@ struct MemorySettings {
     bool consoleClosed = false;
 };
 
-// Start texts that make a difference: the origin, a point with a decimal point, texts that the unit
-// rule scales and an exponent, and empty texts.
-inline constexpr const char* kStartSets[4][3] = {
-    {"0", "0", "0"}, {"0", "0", "100."}, {"10", "-20.5", "1e3"}, {"", "", ""}};
+// Start texts that make a difference: the origin, a point with a decimal point, and texts that the
+// unit rule scales, with an exponent.
+inline constexpr const char* kStartSets[3][3] = {
+    {"0", "0", "0"}, {"0", "0", "100."}, {"10", "-20.5", "1e3"}};
 
 struct MemoryRun {
     Status status = Status::Ok;
@@ -93,7 +93,9 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
 }
 
 // A fuzz case: the first byte chooses the settings, the rest is the program.
-//   bit 0: decimal-point mode      bit 1: start point as with "-s"    bits 2-3: the start texts
+//   bit 0: decimal-point mode      bit 1: start point as with "-s"
+//   bits 2-3: the start texts: one of kStartSets, or (3) the program's first line, which then is
+//             no part of the program, split at its first two commas as "-s" splits its value
 //   bit 4: the console is closed   bit 5: the mode is asked for, and bit 0 is the answer
 //   bit 6: a comment line is put before the program, so long that the input's first read ends in
 //          the middle of the program's bytes (lines and CR LF pairs cut between two reads)
@@ -111,11 +113,23 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
     const unsigned flags = data[0];
     c.settings.decimalPoint = (flags & 1) != 0;
     c.settings.startOption = (flags & 2) != 0;
-    for (int axis = 0; axis < 3; ++axis)
-        c.settings.start[axis] = kStartSets[(flags >> 2) & 3][axis];
     c.settings.consoleClosed = (flags & 16) != 0;
     c.settings.askDecimalPoint = (flags & 32) != 0;
     c.program.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const unsigned set = (flags >> 2) & 3;
+    if (set < 3) {
+        for (int axis = 0; axis < 3; ++axis)
+            c.settings.start[axis] = kStartSets[set][axis];
+    } else {
+        const std::size_t feed = c.program.find('\n');
+        std::string_view point = std::string_view(c.program).substr(0, feed);
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::size_t comma = axis < 2 ? point.find(',') : std::string_view::npos;
+            c.settings.start[axis] = point.substr(0, comma);
+            point.remove_prefix(comma == std::string_view::npos ? point.size() : comma + 1);
+        }
+        c.program.erase(0, feed == std::string::npos ? c.program.size() : feed + 1);
+    }
     if ((flags & 64) != 0 && c.program.size() / 2 + 3 < kInputChunk) {
         std::string comment(kInputChunk - c.program.size() / 2, '.');  // "(....)\n"
         comment.front() = '(';
