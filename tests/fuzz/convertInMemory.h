@@ -97,8 +97,9 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
 //   bits 2-3: the start texts: one of kStartSets, or (3) the program's first line, which then is
 //             no part of the program, split at its first two commas as "-s" splits its value
 //   bit 4: the console is closed   bit 5: the mode is asked for, and bit 0 is the answer
-//   bit 6: a comment line is put before the program, so long that the input's first read ends in
-//          the middle of the program's bytes (lines and CR LF pairs cut between two reads)
+//   bits 6 and 7 both set: a comment line is put before the program, so long that the input's
+//          first read ends in the middle of the program's bytes (lines and CR LF pairs cut between
+//          two reads); costly, so kept to a quarter of the cases
 struct FuzzCase {
     MemorySettings settings;
     std::string program;
@@ -130,7 +131,7 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
         }
         c.program.erase(0, feed == std::string::npos ? c.program.size() : feed + 1);
     }
-    if ((flags & 64) != 0 && c.program.size() / 2 + 3 < kInputChunk) {
+    if ((flags & 0xc0) == 0xc0 && c.program.size() / 2 + 3 < kInputChunk) {
         std::string comment(kInputChunk - c.program.size() / 2, '.');  // "(....)\n"
         comment.front() = '(';
         comment[comment.size() - 2] = ')';
