@@ -61,7 +61,8 @@ inline std::string shellQuote(const std::string& text) {
 
 // Runs `program` with `args` in dir.work(), `consoleInput` on standard input (then its end).
 inline RunResult runProgram(const std::string& program, const ScratchDir& dir,
-                            const std::vector<std::string>& args, const std::string& consoleInput) {
+                            const std::vector<std::string>& args,
+                            const std::string& consoleInput = "") {
     std::ofstream(dir.root() / "console-in", std::ios::binary) << consoleInput;
     std::string command = "cd ";
     command.append(shellQuote(dir.work().string())).append(" && ").append(shellQuote(program));

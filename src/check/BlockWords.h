@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kMaxCodesPerBlock = 16;
+
+// Where a word stands in its line, so that a report can quote it.
+struct WordSpot {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // one past its last character; equal to `begin` when there is none
+    bool found() const { return end > begin; }
+};
+
+// One address letter of a block as the control reads it.
+struct LetterWord {
+    double value = 0.0;  // signed; X, Y, Z, I, J, K, R and Q already through the thousandths rule
+    bool present = false;
+    bool point = false;      // the number was written with a decimal point
+    std::uint8_t count = 0;  // how many words of this letter the block holds (the last one counts)
+    WordSpot spot;           // where the last of them stands in the line
+};
+
+// Why the control could not read a block; such a block is passed over as a whole.
+enum class ReadProblem : std::uint8_t {
+    None,
+    MacroText,       // "#1=2", "[...]", "IF", "GOTO": parameters and expressions are not evaluated
+    LetterAlone,     // a letter with no number after it, such as "X" at the end of a block
+    NumberTooLarge,  // a number beyond a billion, which no mill can reach
+};
+
+// A block read as a control reads it: letters of either case, blanks anywhere, comments and
+// "%" lines left out. G codes are kept in tenths (G1 -> 10, G54.1 -> 541).
+struct BlockWords {
+    std::array<LetterWord, 26> letters{};  // 'A' .. 'Z'
+    std::array<int, kMaxCodesPerBlock> gCodes{};
+    int gCount = 0;
+    std::array<int, kMaxCodesPerBlock> mCodes{};
+    int mCount = 0;
+    bool codesDropped = false;  // more G or M words than kept
+    bool hasWords = false;
+    ReadProblem problem = ReadProblem::None;
+    char problemLetter = 0;         // the letter of the word that made the block unreadable
+    unsigned char strangeChar = 0;  // the first character that is neither a word nor a comment
+    WordSpot lowerCaseWord;         // the first lower-case word a converter would have had to read
+    WordSpot spacedWord;            // the first such word with a blank inside its number
+
+    const LetterWord& operator[](char letter) const { return letters[letter - 'A']; }
+    LetterWord& operator[](char letter) { return letters[letter - 'A']; }
+};
+
+// G codes that take a decimal ("G54.1") are held in tenths; a number that is not whole tenths
+// is kept as this value.
+constexpr int kOddCode = -1;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "check/Vec3.h"
+
+// What the command line asks of a check.
+struct CheckOptions {
+    std::string names[2];  // the source program, then its conversion
+    bool decimalPoint =
+        false;     // -d: numbers without a point count in thousandths; -n (default): as written
+    Vec3 start{};  // -s x,y,z: where the tool stands when both programs start
+    double tolerance = 0.001;  // --tolerance T, in the programs' own units
+    bool all = false;          // --all: list every differing motion, not only the first ones
+    bool help = false;         // -h, --help
+};

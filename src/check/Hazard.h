@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// A block after which a program and its conversion may part ways for a reason no conversion rule
+// can mend without knowing the machine.
+enum class HazardKind : std::uint8_t {
+    ReferenceReturn,       // G28, G30
+    MachineMove,           // G53
+    OffsetSetting,         // G10 L2, G10 L20
+    CoordinateShift,       // G52, G92
+    WorkOffsetChange,      // G54 .. G59, G54.1 replacing another
+    DwellWithX,            // G4 X
+    TinyArc,               // an arc that ends less than half a thousandth beside its start
+    LowerCaseWord,         // "z20", "g90"
+    SpacedWord,            // "G 90", "X1 0"
+    RoundedWord,           // X, Y, Z, I, J, K or R with more than three decimals
+    CycleIncremental,      // a canned cycle drilled in G91
+    IncrementsInAbsolute,  // the converted program moves in G90 and has not selected G91
+};
+
+constexpr int kHazardWordSize = 24;
+
+struct Hazard {
+    HazardKind kind = HazardKind::ReferenceReturn;
+    long line = 0;   // the line of the block
+    long stamp = 0;  // how many motions the program had made before that block
+    int code = 0;    // the G code in tenths, or the L of G10
+    std::array<char, kHazardWordSize> word{};  // the word as written, blanks left out
+};

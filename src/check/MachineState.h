@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+
+#include "check/Motion.h"
+#include "check/Vec3.h"
+#include "check/machineTables.h"
+
+// How a block's axis words move the tool.
+enum class MoveMode : unsigned char { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Cycle };
+
+// The words of the canned cycle in force (G73, G81 .. G89), kept from block to block.
+struct CycleWords {
+    int code = 0;    // 73, 81 .. 89
+    double r = 0.0;  // R as written, in millimetres: a level in G90, a distance in G91
+    double z = 0.0;  // Z the same way
+    double q = 0.0;  // peck depth, millimetres
+    bool hasR = false;
+    bool hasZ = false;
+    bool hasQ = false;
+    double initialLevel = 0.0;  // machine Z when the cycle mode began
+};
+
+// The virtual control: what it knows between one block and the next.
+// Machine position = program position + work offset + G52 shift + G92 shift + tool length (Z).
+struct MachineState {
+    Vec3 machine{};                     // where the tool stands, machine coordinates in millimetres
+    bool placed = false;                // false until the start point has been put into `machine`
+    Vec3 start{};                       // the program position at the start, in the program's units
+    bool incremental = false;           // G91; G90 at power-on
+    bool chosenIncremental = false;     // the program has selected G91 at least once
+    bool chosenDistance = false;        // ... or G90
+    MoveMode motion = MoveMode::Rapid;  // G0 at power-on
+    MoveMode motionBeforeCycle = MoveMode::Rapid;  // what G80 returns to
+    Plane plane = Plane::XY;
+    bool inch = false;   // G20; G21 at power-on
+    int workOffset = 0;  // 0 .. 5: G54 .. G59; kWorkOffsets + n - 1: G54.1 Pn
+    std::array<Vec3, kWorkOffsets> workOffsets{};
+    Vec3 localShift{};           // G52
+    Vec3 g92Shift{};             // G92
+    double activeLength = 0.0;   // the tool length G43/G44 selected; 0 after G49
+    double appliedLength = 0.0;  // the tool length the machine's Z has taken up so far
+    int toolNumber = 0;          // the last T word
+    bool retractToR = false;     // G99; G98 at power-on
+    CycleWords cycle;
+    bool ended = false;  // M2, M30 or M99 has been read
+};
+
+// The machine as it is switched on, with the tool at `start` (program coordinates, program
+// units) once the program first needs a position.
+MachineState powerOn(const Vec3& start);
+
+// Millimetres per program unit.
+inline double unitFactor(const MachineState& state) {
+    return state.inch ? 25.4 : 1.0;
+}
+
+// The work offset in force, millimetres.
+Vec3 activeWorkOffset(const MachineState& state);
+
+// Where program position zero lies on each axis, with the tool length the machine has taken up.
+Vec3 programOrigin(const MachineState& state);

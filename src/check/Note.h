@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Something in a block that the virtual control does not model, or models by a stated choice.
+// The comparison goes on; the report lists each kind once per program with its first line.
+enum class NoteKind : std::uint8_t {
+    UnknownCode,         // a G code outside the model
+    CutterCompensation,  // G41, G42
+    AbsoluteArcCentres,  // G90.1
+    Subprogram,          // M98, M97
+    SubprogramEnd,       // M99
+    MacroCall,           // G65, G66, G67
+    MacroText,           // "#", "[", "IF", "GOTO", o-words with names
+    LetterAlone,         // a letter without a number
+    NumberTooLarge,      // a number beyond a billion
+    StrangeCharacter,    // a byte that is neither a word, a blank nor a comment
+    AxisNotModelled,     // A, B, C, U, V, W, E
+    TwoCodesOneGroup,    // "G0 G1": the last one counts
+    RepeatedWord,        // "X1 X2": the last one counts
+    AxisWordsShared,     // "G28 G1 X0": the G28 takes the axis words
+    ArcWithoutCentre,    // G2/G3 with neither I, J, K nor R
+    ArcRadiusShort,      // R shorter than half the chord
+    ArcRadiusClosed,     // R arc that ends where it starts
+    CycleWithoutZ,
+    CycleWithoutR,
+    CycleWithoutPeck,       // G73/G83 without a positive Q
+    PecksCapped,            // more pecks than the model makes
+    RepeatsCapped,          // L outside 0 .. 9999
+    CycleSimplified,        // G87, G88: no spindle shift or manual retract
+    MachineMoveMode,        // G53 while an arc or cycle mode is in force
+    OffsetSettingUnknown,   // G10 with an L other than 2 or 20
+    OffsetSettingTarget,    // G10 with a P that names no offset the model keeps
+    ShiftWithoutAxes,       // G92 with no X, Y or Z
+    OtherReference,         // G30 P3, P4
+    ToolLengthUnknown,      // G43/G44 with neither H nor a tool number
+    ExtendedOffsetUnknown,  // G54.1 without a P in 1 .. 300
+    TooManyCodes,           // more G or M words in one block than read
+    MotionsCapped,          // a block that makes more motions than compared
+};
+
+struct NoteEvent {
+    NoteKind kind = NoteKind::UnknownCode;
+    int code = 0;  // the G code in tenths, the letter, the character or the number the note names
+};
+
+struct NoteEntry {
+    NoteEvent event;
+    long firstLine = 0;
+    long blocks = 0;  // how many blocks gave this note
+};
+
+constexpr int kNoteKinds = 64;
+
+// The notes of one program, one entry per kind and code; bounded, so a long program with many
+// odd codes keeps a flat memory.
+struct NoteTable {
+    std::array<NoteEntry, kNoteKinds> entries{};
+    int size = 0;
+    long unlisted = 0;  // blocks whose note found the table full
+};

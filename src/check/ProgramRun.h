@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "Block.h"
+#include "check/BlockWords.h"
+#include "check/Hazard.h"
+#include "check/LineSource.h"
+#include "check/MachineState.h"
+#include "check/Note.h"
+#include "check/hazards.h"
+#include "check/machineModel.h"
+
+// One program read block by block on its own virtual control, handing out one motion at a time,
+// so that two programs can be compared side by side without either being held in memory.
+struct ProgramRun {
+    std::string name;  // as given on the command line, for the report
+    ProgramRole role = ProgramRole::Source;
+    bool decimalPoint = false;
+    LineSource source;
+    Block block;    // the block being run; it stays until the next is read
+    long line = 0;  // its line number, from 1
+    BlockWords words;
+    std::string scratch;  // for a number with blanks inside
+    MachineState state;
+    MotionQueue queue;
+    BlockEvents events;
+    long motions = 0;  // motions handed out so far; moves too small to count are not
+    Hazard hazard;     // the latest hazard seen that can put the tool anywhere
+    bool hasHazard = false;
+    Hazard rounding;  // the latest word with more than three decimals
+    bool hasRounding = false;
+    Hazard roundingBefore;  // the one before it
+    bool hasRoundingBefore = false;
+    bool absoluteSeen = false;      // the hazard of moves in G90 before any G91 has been told
+    long firstIncrementalLine = 0;  // the line of the first G91; 0 until there is one
+    NoteTable notes;
+    bool finished = false;    // no motion is left: M2, M30, M99 or the end of the file
+    bool readFailed = false;  // the file could not be read to its end
+};
+
+// Gets `run` ready to read its program from `run.source`, with the tool at `start` (program
+// coordinates, program units) once the program first needs a position.
+void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start);
+
+// The program's next motion. A move that takes the tool no farther than `tolerance` (in the
+// program's units) from where it starts is passed over; a full circle is not. False when the
+// program has ended or its file failed (`readFailed`).
+bool nextMotion(ProgramRun& run, double tolerance, Motion& motion);

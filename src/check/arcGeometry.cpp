@@ -1,0 +1,75 @@
+#include "check/arcGeometry.h"
+
+#include <cmath>
+
+PlaneAxes axesOf(Plane plane) {
+    switch (plane) {
+        case Plane::ZX:
+            return {2, 0, 1, 'K', 'I'};
+        case Plane::YZ:
+            return {1, 2, 0, 'J', 'K'};
+        case Plane::XY:
+            break;
+    }
+    return {0, 1, 2, 'I', 'J'};
+}
+
+RadiusFit centreFromRadius(const Vec3& start, const Vec3& end, double radius, bool clockwise,
+                           Plane plane, Vec3& centre) {
+    const PlaneAxes axes = axesOf(plane);
+    const double along = end[axes.first] - start[axes.first];
+    const double up = end[axes.second] - start[axes.second];
+    const double chord = std::sqrt(along * along + up * up);
+    centre = start;
+    if (chord == 0.0) return RadiusFit::Closed;
+    const double half = chord / 2.0;
+    const double square = radius * radius - half * half;
+    // R rounded to a few decimals on an exact half circle falls short by a hair; only a radius
+    // short by more than the doubles' own error counts as too short.
+    const bool tooShort = std::fabs(radius) < half * (1.0 - 1e-9);
+    const double height = square > 0.0 ? std::sqrt(square) : 0.0;
+    double side = clockwise ? 1.0 : -1.0;
+    if (radius < 0.0) side = -side;
+    centre[axes.first] = start[axes.first] + along / 2.0 + side * height * up / chord;
+    centre[axes.second] = start[axes.second] + up / 2.0 - side * height * along / chord;
+    return tooShort ? RadiusFit::TooShort : RadiusFit::Exact;
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The angle an arc sweeps, in (0, 2 pi]; 2 pi when it ends where it starts.
+double sweepOf(const Motion& arc, const PlaneAxes& axes) {
+    const double startAngle = std::atan2(arc.start[axes.second] - arc.centre[axes.second],
+                                         arc.start[axes.first] - arc.centre[axes.first]);
+    const double endAngle = std::atan2(arc.end[axes.second] - arc.centre[axes.second],
+                                       arc.end[axes.first] - arc.centre[axes.first]);
+    const double along = arc.end[axes.first] - arc.start[axes.first];
+    const double up = arc.end[axes.second] - arc.start[axes.second];
+    if (std::sqrt(along * along + up * up) <= kPointNoise) return 2.0 * kPi;
+    double sweep =
+        arc.kind == MotionKind::ArcClockwise ? startAngle - endAngle : endAngle - startAngle;
+    while (sweep <= 0.0)
+        sweep += 2.0 * kPi;
+    while (sweep > 2.0 * kPi)
+        sweep -= 2.0 * kPi;
+    return sweep;
+}
+
+}  // namespace
+
+double reachOf(const Motion& motion) {
+    if (!isArc(motion.kind)) return distance(motion.start, motion.end);
+    const PlaneAxes axes = axesOf(motion.plane);
+    const double along = motion.end[axes.first] - motion.start[axes.first];
+    const double up = motion.end[axes.second] - motion.start[axes.second];
+    const double across = motion.end[axes.across] - motion.start[axes.across];
+    double inPlane = std::sqrt(along * along + up * up);
+    if (sweepOf(motion, axes) >= kPi) {
+        const double radiusAlong = motion.start[axes.first] - motion.centre[axes.first];
+        const double radiusUp = motion.start[axes.second] - motion.centre[axes.second];
+        inPlane = 2.0 * std::sqrt(radiusAlong * radiusAlong + radiusUp * radiusUp);
+    }
+    return std::sqrt(inPlane * inPlane + across * across);
+}

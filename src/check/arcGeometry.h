@@ -1,0 +1,35 @@
+#pragma once
+
+#include "check/Motion.h"
+#include "check/Vec3.h"
+
+// The axes of a plane: the two in the plane, in the order that decides which way is clockwise,
+// the axis across it, and the letters that give the centre's offsets along the first two.
+struct PlaneAxes {
+    int first;
+    int second;
+    int across;
+    char firstCentre;
+    char secondCentre;
+};
+
+//   G17: X, Y across Z, centre by I and J;  G18: Z, X across Y, by K and I;  G19: Y, Z across X,
+//   by J and K.
+PlaneAxes axesOf(Plane plane);
+
+enum class RadiusFit { Exact, TooShort, Closed };
+
+// The centre of the arc from `start` to `end` with radius `radius` (millimetres; negative for more
+// than half a circle). Looking along the chord from start to end, a clockwise arc of at most half
+// a circle has its centre on the right:
+//   G17, (0,0) -> (10,0), R5.  : G2 centre (5,0);  R6.5 : G2 (5,-4.153), G3 (5,4.153)
+// TooShort: the radius is less than half the chord, and the centre is the chord's midpoint.
+// Closed: start and end coincide in the plane, and the centre is the start.
+RadiusFit centreFromRadius(const Vec3& start, const Vec3& end, double radius, bool clockwise,
+                           Plane plane, Vec3& centre);
+
+// How far a motion takes the tool from where it starts, at the farthest: a straight move's length;
+// for an arc, its chord, or its diameter once it sweeps half a circle or more, combined with its
+// travel across the plane. An arc that ends where it starts is a full circle; one that ends a
+// thousandth beside its start is a tiny arc.
+double reachOf(const Motion& motion);

@@ -1,0 +1,105 @@
+#include "check/checkDriver.h"
+
+#include <string>
+
+#include "check/checkOptions.h"
+#include "check/comparison.h"
+#include "check/lineSource.h"
+#include "check/report.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T] [--all]\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Runs both programs on a virtual 3-axis mill control and compares them motion by motion.\n"
+    "\n"
+    "  -d             X, Y, Z, I, J, K, R and Q numbers without a decimal point count in\n"
+    "                 thousandths\n"
+    "  -n             numbers are taken as written (the default)\n"
+    "  -s x,y,z       where the tool stands when both programs start (default 0,0,0)\n"
+    "  --tolerance T  the largest deviation that still agrees, in program units (default 0.001)\n"
+    "  --all          list every differing motion, not only the first 20\n"
+    "  -h, --help     show this text\n"
+    "\n"
+    "Give -d or -n and -s as they were given to the conversion.\n"
+    "Exit status: 0 every motion agrees, 1 some motion differs, 2 usage error or unreadable "
+    "file.\n";
+
+bool openProgram(ProgramRun& run, const std::string& name, std::FILE* err) {
+    run.name = name;
+    if (openLineSource(run.source, name)) return true;
+    std::fprintf(err, "kovren-check: cannot open %s\n", name.c_str());
+    return false;
+}
+
+void reportReadFailure(const CheckRun& run, std::FILE* err) {
+    const ProgramRun& failed = run.source.readFailed ? run.source : run.converted;
+    if (failed.readFailed) {
+        std::fprintf(err, "kovren-check: cannot read %s\n", failed.name.c_str());
+    } else {
+        std::fputs("kovren-check: cannot keep the list of differences in a temporary file\n", err);
+    }
+}
+
+}  // namespace
+
+int exitCodeOf(CheckStatus status) {
+    switch (status) {
+        case CheckStatus::Agree:
+            return 0;
+        case CheckStatus::Differ:
+            return 1;
+        case CheckStatus::Failed:
+            break;
+    }
+    return 2;
+}
+
+CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
+                     std::FILE* err) {
+    std::string error;
+    if (!scanCheckOptions(argc, argv, run.options, error)) {
+        std::fprintf(err, "kovren-check: %s\n%s", error.c_str(), kUsage);
+        return CheckStatus::Failed;
+    }
+    if (run.options.help) {
+        std::fputs(kUsage, out);
+        std::fputs(kHelp, out);
+        return CheckStatus::Agree;
+    }
+    if (!openProgram(run.source, run.options.names[0], err)) return CheckStatus::Failed;
+    if (!openProgram(run.converted, run.options.names[1], err)) return CheckStatus::Failed;
+    const CheckOptions& options = run.options;
+    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
+    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
+    if (!compareRuns(run.source, run.converted, options, run.comparison)) {
+        reportReadFailure(run, err);
+        return CheckStatus::Failed;
+    }
+    if (!printReport(out, run.comparison, run.source, run.converted)) {
+        reportReadFailure(run, err);
+        return CheckStatus::Failed;
+    }
+    return run.comparison.differing == 0 ? CheckStatus::Agree : CheckStatus::Differ;
+}
+
+bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run) {
+    const CheckOptions& options = run.options;
+    run.source.name = "source";
+    run.converted.name = "converted";
+    openMemorySource(run.source.source, sourceText);
+    openMemorySource(run.converted.source, convertedText);
+    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
+    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
+    return compareRuns(run.source, run.converted, options, run.comparison);
+}
+
+void closeCheckRun(CheckRun& run) {
+    closeLineSource(run.source.source);
+    closeLineSource(run.converted.source);
+    if (run.comparison.spill != nullptr) std::fclose(run.comparison.spill);
+    run.comparison.spill = nullptr;
+}

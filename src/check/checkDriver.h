@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "check/CheckOptions.h"
+#include "check/Comparison.h"
+#include "check/ProgramRun.h"
+
+// How a check ended. Only the entry point turns it into an exit status.
+enum class CheckStatus {
+    Agree,   // every motion agrees within the tolerance (or the help screen was shown): 0
+    Differ,  // some motion differs: 1
+    Failed,  // the command line cannot be used, or a file cannot be read: 2
+};
+
+int exitCodeOf(CheckStatus status);
+
+// Everything a check holds from start to end.
+struct CheckRun {
+    CheckOptions options;
+    ProgramRun source;
+    ProgramRun converted;
+    Comparison comparison;
+};
+
+// The phases of a check: the command line, both files, the comparison, the report on `out`.
+// Messages about the command line and the files go to `err`.
+CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
+                     std::FILE* err);
+
+// Compares two programs held in memory, with `run.options`: no file is opened. False when the
+// list of differences could not be kept.
+bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run);
+
+// Closes both files and the temporary file; safe after any phase.
+void closeCheckRun(CheckRun& run);

@@ -1,0 +1,154 @@
+#include "check/hazards.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "check/notes.h"
+
+namespace {
+
+// The word at `spot` with its blanks left out: "z 20" -> "z20".
+void quoteWord(std::string_view line, WordSpot spot, Hazard& hazard) {
+    std::size_t length = 0;
+    for (std::size_t i = spot.begin; i < spot.end && i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\0') continue;
+        if (length + 1 < hazard.word.size()) hazard.word[length++] = c;
+    }
+    hazard.word[length] = '\0';
+}
+
+// The word at `spot` as written, blanks and all: "X1 0".
+void quoteWordAsWritten(std::string_view line, WordSpot spot, Hazard& hazard) {
+    std::size_t length = 0;
+    for (std::size_t i = spot.begin; i < spot.end && i < line.size(); ++i) {
+        if (length + 1 < hazard.word.size()) hazard.word[length++] = line[i];
+    }
+    hazard.word[length] = '\0';
+}
+
+// A word whose value is not a whole number of thousandths: "I12.3456", "X1.0704"; the centre
+// words first, as their rounding moves an arc the most.
+bool findRoundedWord(const BlockWords& words, WordSpot& spot) {
+    for (char letter : {'I', 'J', 'K', 'R', 'X', 'Y', 'Z'}) {
+        const LetterWord& word = words[letter];
+        if (!word.present) continue;
+        const double thousandths = word.value * 1000.0;
+        if (std::fabs(thousandths - std::round(thousandths)) > 1e-6) {
+            spot = word.spot;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const MachineState& state,
+                      std::string_view line, Hazard& hazard) {
+    if (events.referenceReturn != 0) {
+        hazard.kind = HazardKind::ReferenceReturn;
+        hazard.code = events.referenceReturn * 10;
+    } else if (events.machineMove) {
+        hazard.kind = HazardKind::MachineMove;
+        hazard.code = 530;
+    } else if (events.offsetSetting == 20 || (events.offsetSetting == 2 && events.wasPlaced)) {
+        hazard.kind = HazardKind::OffsetSetting;
+        hazard.code = events.offsetSetting;
+    } else if (events.shift == 920 || (events.shift == 520 && events.wasPlaced)) {
+        hazard.kind = HazardKind::CoordinateShift;
+        hazard.code = events.shift;
+    } else if (events.newWorkOffset != 0 && events.wasPlaced) {
+        hazard.kind = HazardKind::WorkOffsetChange;
+        hazard.code = events.newWorkOffset;
+    } else if (events.dwellWithX) {
+        hazard.kind = HazardKind::DwellWithX;
+    } else if (events.tinyArc > 0.0) {
+        hazard.kind = HazardKind::TinyArc;
+        std::snprintf(hazard.word.data(), hazard.word.size(), "%.4f", events.tinyArc);
+    } else if (words.lowerCaseWord.found()) {
+        hazard.kind = HazardKind::LowerCaseWord;
+        quoteWord(line, words.lowerCaseWord, hazard);
+    } else if (words.spacedWord.found()) {
+        hazard.kind = HazardKind::SpacedWord;
+        quoteWordAsWritten(line, words.spacedWord, hazard);
+    } else if (events.cycleHole && state.incremental) {
+        hazard.kind = HazardKind::CycleIncremental;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool spotHazard(ProgramRole role, const BlockWords& words, const BlockEvents& events,
+                const MachineState& state, bool absoluteSeen, std::string_view line,
+                Hazard& hazard) {
+    hazard = Hazard{};
+    if (role == ProgramRole::Source) return spotSourceHazard(words, events, state, line, hazard);
+    if (events.cycleHole && state.incremental) {
+        hazard.kind = HazardKind::CycleIncremental;
+        return true;
+    }
+    if (events.absoluteAxisMove && !state.chosenDistance && !absoluteSeen) {
+        hazard.kind = HazardKind::IncrementsInAbsolute;
+        return true;
+    }
+    return false;
+}
+
+bool spotRoundedWord(ProgramRole role, const BlockWords& words, std::string_view line,
+                     Hazard& hazard) {
+    WordSpot spot;
+    if (role != ProgramRole::Source || !findRoundedWord(words, spot)) return false;
+    hazard = Hazard{};
+    hazard.kind = HazardKind::RoundedWord;
+    quoteWord(line, spot, hazard);
+    return true;
+}
+
+std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
+    const std::string code = codeText('G', hazard.code);
+    const std::string word = hazard.word.data();
+    switch (hazard.kind) {
+        case HazardKind::ReferenceReturn:
+            return code +
+                   (hazard.code == 300 ? " returns to the second reference point"
+                                       : " returns to the reference point") +
+                   "; the converter cannot know the work position after it";
+        case HazardKind::MachineMove:
+            return "G53 moves in machine coordinates; the converter cannot know the work position "
+                   "after it";
+        case HazardKind::OffsetSetting:
+            return "G10 L" + std::to_string(hazard.code) +
+                   " sets a work offset; increments cannot follow the change";
+        case HazardKind::CoordinateShift:
+            if (hazard.code == 520) {
+                return "G52 shifts the coordinates; a converter takes its words for a move";
+            }
+            return "G92 shifts the coordinates; the conversion shifts them by other values";
+        case HazardKind::WorkOffsetChange:
+            return code + " selects another work offset; increments cannot follow the change";
+        case HazardKind::DwellWithX:
+            return "G4 X is a dwell time, which a converter may take for a position";
+        case HazardKind::TinyArc:
+            return "arc ends " + word +
+                   " beside its start; written to three decimals it ends on its start, and a "
+                   "control runs a full circle";
+        case HazardKind::LowerCaseWord:
+            return "lower-case word " + word + " is read by the control but not converted";
+        case HazardKind::SpacedWord:
+            return "word \"" + word + "\" has a blank inside; the control reads it whole, " +
+                   "the converter does not";
+        case HazardKind::RoundedWord:
+            return "word " + word + " has more than three decimals; the converter rounds it";
+        case HazardKind::CycleIncremental:
+            return "canned cycle in G91: R and Z are distances";
+        case HazardKind::IncrementsInAbsolute:
+            if (firstIncrementalLine == 0) {
+                return "increments are written but the program never selects G91";
+            }
+            return "increments are written but the program selects G91 only at line " +
+                   std::to_string(firstIncrementalLine);
+    }
+    return "hazard";
+}

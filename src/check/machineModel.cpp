@@ -1,0 +1,483 @@
+#include "check/machineModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "check/arcGeometry.h"
+#include "check/controlCodes.h"
+
+namespace {
+
+constexpr char kAxisLetters[3] = {'X', 'Y', 'Z'};
+
+int wholeNumber(double value) {
+    return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
+}
+
+bool hasAxisWords(const BlockWords& words) {
+    return words['X'].present || words['Y'].present || words['Z'].present;
+}
+
+double axisValue(const BlockWords& words, int axis, const MachineState& state) {
+    return words[kAxisLetters[axis]].value * unitFactor(state);
+}
+
+// Where the block's axis words send the tool; an axis without a word stays. A tool length that
+// G43, G44 or G49 changed since Z last moved is taken up by this Z move, in G90 and G91 alike.
+//   G90, G54 Z = -83.219, tool length 0:  "Z5." -> -78.219      G91 from there:  "Z-1." -> -79.219
+Vec3 targetOf(const BlockWords& words, const MachineState& state) {
+    const Vec3 origin = programOrigin(state);
+    Vec3 target = state.machine;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!words[kAxisLetters[axis]].present) continue;
+        const double base = state.incremental ? state.machine[axis] : origin[axis];
+        target[axis] = base + axisValue(words, axis, state);
+        if (axis == 2) target[axis] += state.activeLength - state.appliedLength;
+    }
+    return target;
+}
+
+void takeUpToolLength(const BlockWords& words, MachineState& state) {
+    if (words['Z'].present) state.appliedLength = state.activeLength;
+}
+
+void addMotion(MotionQueue& queue, const Motion& motion) {
+    queue.motions.push_back(motion);
+    ++queue.made;
+}
+
+void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQueue& queue) {
+    Motion motion;
+    motion.kind = kind;
+    motion.start = state.machine;
+    motion.end = target;
+    addMotion(queue, motion);
+    state.machine = target;
+}
+
+void applyToolLength(int code, const BlockWords& words, MachineState& state, BlockEvents& events) {
+    if (code == 490) {
+        state.activeLength = 0.0;
+        return;
+    }
+    const bool hasH = words['H'].present;
+    if (!hasH && state.toolNumber == 0) addNote(events, NoteKind::ToolLengthUnknown);
+    const double length = toolLength(hasH ? wholeNumber(words['H'].value) : state.toolNumber);
+    state.activeLength = code == 440 ? -length : length;
+}
+
+void selectWorkOffset(int code, const BlockWords& words, MachineState& state, BlockEvents& events) {
+    int index = code / 10 - 54;
+    if (code == 541) {
+        const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
+        if (p < 1 || p > kExtendedOffsets) {
+            addNote(events, NoteKind::ExtendedOffsetUnknown);
+            return;
+        }
+        index = kWorkOffsets + p - 1;
+    }
+    if (index != state.workOffset) events.newWorkOffset = code;
+    state.workOffset = index;
+}
+
+void applyModalCodes(const ControlCodes& codes, const BlockWords& words, MachineState& state,
+                     BlockEvents& events) {
+    if (codes.plane >= 0) {
+        state.plane = codes.plane == 170 ? Plane::XY : codes.plane == 180 ? Plane::ZX : Plane::YZ;
+    }
+    if (codes.units >= 0) state.inch = codes.units == 200;
+    if (words['T'].present) state.toolNumber = wholeNumber(words['T'].value);
+    if (codes.length >= 0) applyToolLength(codes.length, words, state, events);
+    if (codes.workOffset >= 0) selectWorkOffset(codes.workOffset, words, state, events);
+    if (codes.distance >= 0) {
+        state.incremental = codes.distance == 910;
+        state.chosenIncremental |= state.incremental;
+        state.chosenDistance = true;
+    }
+    if (codes.retract >= 0) state.retractToR = codes.retract == 990;
+}
+
+// Whether the block reads or moves the tool's position. G10 L2 and G52 set their values as
+// written, and the modal codes only change how later positions are meant.
+bool needsPosition(const BlockWords& words, const ControlCodes& codes) {
+    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R'}) {
+        if (!words[letter].present) continue;
+        const bool setsValues =
+            codes.axisUser == 520 || (codes.axisUser == 100 && words['L'].value == 2.0);
+        if (!setsValues) return true;
+    }
+    const bool readsPosition = codes.axisUser == 280 || codes.axisUser == 300 ||
+                               codes.axisUser == 920 ||
+                               (codes.axisUser == 100 && words['L'].value == 20.0);
+    return readsPosition || (codes.motion >= 0 && isCycleCode(codes.motion));
+}
+
+// Puts the tool at the start point, in the program's coordinates as they stand when the program
+// first needs a position (its units, work offset and tool length by then).
+void placeTool(MachineState& state) {
+    if (state.placed) return;
+    state.appliedLength = state.activeLength;
+    const Vec3 origin = programOrigin(state);
+    for (int axis = 0; axis < 3; ++axis)
+        state.machine[axis] = state.start[axis] * unitFactor(state) + origin[axis];
+    state.placed = true;
+}
+
+// G28, G30: at rapid through the intermediate point the axis words give (G90 or G91 as in force),
+// then to the reference point on those axes; without axis words, every axis straight there.
+void returnToReference(int code, const BlockWords& words, MachineState& state, MotionQueue& queue,
+                       BlockEvents& events) {
+    const int which = code == 300 ? 1 : 0;
+    events.referenceReturn = code / 10;
+    if (which == 1 && words['P'].present && wholeNumber(words['P'].value) != 2) {
+        addNote(events, NoteKind::OtherReference, wholeNumber(words['P'].value));
+    }
+    const Vec3 reference = referencePoint(which);
+    if (!hasAxisWords(words)) {
+        addMove(MotionKind::Rapid, reference, state, queue);
+        return;
+    }
+    addMove(MotionKind::Rapid, targetOf(words, state), state, queue);
+    takeUpToolLength(words, state);
+    Vec3 target = state.machine;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (words[kAxisLetters[axis]].present) target[axis] = reference[axis];
+    }
+    addMove(MotionKind::Rapid, target, state, queue);
+}
+
+// G92: the G92 shift makes the tool's program position read as the axis words say.
+void shiftToCurrent(const BlockWords& words, MachineState& state, BlockEvents& events) {
+    events.shift = 920;
+    if (!hasAxisWords(words)) addNote(events, NoteKind::ShiftWithoutAxes);
+    const Vec3 origin = programOrigin(state);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!words[kAxisLetters[axis]].present) continue;
+        state.g92Shift[axis] += state.machine[axis] - origin[axis] - axisValue(words, axis, state);
+    }
+}
+
+void setLocalShift(const BlockWords& words, MachineState& state, BlockEvents& events) {
+    events.shift = 520;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (words[kAxisLetters[axis]].present)
+            state.localShift[axis] = axisValue(words, axis, state);
+    }
+}
+
+// G10 L2 Pn: the offset takes the axis words' values. G10 L20 Pn: the offset is set so that the
+// tool's program position in that system reads as the axis words say. P0 is the offset in force.
+void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& events) {
+    const int l = words['L'].present ? wholeNumber(words['L'].value) : 0;
+    if (l != 2 && l != 20) {
+        addNote(events, NoteKind::OffsetSettingUnknown, l);
+        return;
+    }
+    const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
+    const int index = p == 0 ? state.workOffset : p - 1;
+    if (index < 0 || index >= kWorkOffsets) {
+        addNote(events, NoteKind::OffsetSettingTarget, p);
+        return;
+    }
+    events.offsetSetting = l;
+    Vec3& offset = state.workOffsets[index];
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!words[kAxisLetters[axis]].present) continue;
+        const double value = axisValue(words, axis, state);
+        if (l == 2) {
+            offset[axis] = value;
+        } else {
+            const double length = axis == 2 ? state.appliedLength : 0.0;
+            offset[axis] = state.machine[axis] - state.localShift[axis] - state.g92Shift[axis] -
+                           length - value;
+        }
+    }
+}
+
+// G4, G10, G28, G30, G52, G92, G92.1. True when one of them took the block's axis words.
+bool runNonModal(const ControlCodes& codes, const BlockWords& words, MachineState& state,
+                 MotionQueue& queue, BlockEvents& events) {
+    if (codes.clearShift) state.g92Shift = Vec3{};
+    if (codes.axisUser < 0) {
+        if (!codes.dwell) return false;
+        events.dwellWithX = words['X'].present;
+        return true;
+    }
+    switch (codes.axisUser) {
+        case 280:
+        case 300:
+            returnToReference(codes.axisUser, words, state, queue, events);
+            break;
+        case 920:
+            shiftToCurrent(words, state, events);
+            break;
+        case 520:
+            setLocalShift(words, state, events);
+            break;
+        default:
+            setWorkOffset(words, state, events);
+            break;
+    }
+    if (codes.motion >= 0 && hasAxisWords(words)) {
+        addNote(events, NoteKind::AxisWordsShared, codes.axisUser);
+    }
+    return true;
+}
+
+// G80 ends a cycle mode and returns to the G0, G1, G2 or G3 that was in force before it.
+void cancelCycle(MachineState& state) {
+    if (state.motion == MoveMode::Cycle) state.motion = state.motionBeforeCycle;
+    state.cycle = CycleWords{};
+}
+
+void setMoveMode(int code, MachineState& state) {
+    if (isCycleCode(code)) {
+        if (state.motion != MoveMode::Cycle) {
+            state.motionBeforeCycle = state.motion;
+            state.cycle = CycleWords{};
+            state.cycle.initialLevel = state.machine[2];
+        }
+        state.cycle.code = code / 10;
+        state.motion = MoveMode::Cycle;
+        return;
+    }
+    if (state.motion == MoveMode::Cycle) state.cycle = CycleWords{};
+    state.motion = code == 0    ? MoveMode::Rapid
+                   : code == 10 ? MoveMode::Feed
+                   : code == 20 ? MoveMode::ArcClockwise
+                                : MoveMode::ArcCounterClockwise;
+}
+
+void moveInMachineCoordinates(const BlockWords& words, MachineState& state, MotionQueue& queue,
+                              BlockEvents& events) {
+    const bool straight = state.motion == MoveMode::Rapid || state.motion == MoveMode::Feed;
+    if (!straight) addNote(events, NoteKind::MachineMoveMode);
+    Vec3 target = state.machine;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (words[kAxisLetters[axis]].present) target[axis] = axisValue(words, axis, state);
+    }
+    const MotionKind kind = state.motion == MoveMode::Feed ? MotionKind::Feed : MotionKind::Rapid;
+    addMove(kind, target, state, queue);
+    events.machineMove = true;
+}
+
+void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state, MotionQueue& queue,
+                  BlockEvents& events) {
+    addMove(kind, targetOf(words, state), state, queue);
+    takeUpToolLength(words, state);
+    events.absoluteAxisMove = !state.incremental;
+}
+
+// G2, G3: the centre from R, or from the plane's two centre words measured from the arc's start
+// (a missing one is 0). Without either, or with an R that fixes no circle, a straight feed.
+void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
+               BlockEvents& events) {
+    const double unit = unitFactor(state);
+    const bool clockwise = state.motion == MoveMode::ArcClockwise;
+    Motion arc;
+    arc.kind = clockwise ? MotionKind::ArcClockwise : MotionKind::ArcCounterClockwise;
+    arc.plane = state.plane;
+    arc.start = state.machine;
+    arc.end = targetOf(words, state);
+    const PlaneAxes axes = axesOf(state.plane);
+    const LetterWord& first = words[axes.firstCentre];
+    const LetterWord& second = words[axes.secondCentre];
+    if (words['R'].present) {
+        const RadiusFit fit = centreFromRadius(arc.start, arc.end, words['R'].value * unit,
+                                               clockwise, state.plane, arc.centre);
+        if (fit == RadiusFit::TooShort) addNote(events, NoteKind::ArcRadiusShort);
+        if (fit == RadiusFit::Closed) {
+            addNote(events, NoteKind::ArcRadiusClosed);
+            arc.kind = MotionKind::Feed;
+        }
+    } else if (first.present || second.present) {
+        arc.centre = arc.start;
+        if (first.present) arc.centre[axes.first] += first.value * unit;
+        if (second.present) arc.centre[axes.second] += second.value * unit;
+    } else {
+        addNote(events, NoteKind::ArcWithoutCentre);
+        arc.kind = MotionKind::Feed;
+    }
+    const double along = (arc.end[axes.first] - arc.start[axes.first]) / unit;
+    const double up = (arc.end[axes.second] - arc.start[axes.second]) / unit;
+    const double chord = std::sqrt(along * along + up * up);
+    if (isArc(arc.kind) && chord > kPointNoise && std::fabs(along) < 0.0005 &&
+        std::fabs(up) < 0.0005) {
+        events.tinyArc = chord;
+    }
+    addMotion(queue, arc);
+    state.machine = arc.end;
+    takeUpToolLength(words, state);
+    events.arc = isArc(arc.kind);
+    events.absoluteAxisMove = hasAxisWords(words) && !state.incremental;
+}
+
+void takeCycleWords(const BlockWords& words, MachineState& state) {
+    const double unit = unitFactor(state);
+    CycleWords& cycle = state.cycle;
+    if (words['R'].present) {
+        cycle.r = words['R'].value * unit;
+        cycle.hasR = true;
+    }
+    if (words['Z'].present) {
+        cycle.z = words['Z'].value * unit;
+        cycle.hasZ = true;
+    }
+    if (words['Q'].present) {
+        cycle.q = words['Q'].value * unit;
+        cycle.hasQ = true;
+    }
+}
+
+// The R plane, the bottom and the clear level of the cycle in force. In G90, R and Z are levels
+// in program coordinates; in G91, R is the distance from the initial level and Z the distance
+// from the R plane.
+//   initial level 10, G90 "R2. Z-5." -> R 2, bottom -5;   G91 "R-8. Z-7." -> R 2, bottom -5
+HoleLevels levelsOf(const MachineState& state, BlockEvents& events) {
+    const CycleWords& cycle = state.cycle;
+    const double originZ = programOrigin(state)[2] + state.activeLength - state.appliedLength;
+    HoleLevels levels;
+    levels.code = cycle.code;
+    if (!cycle.hasR) addNote(events, NoteKind::CycleWithoutR);
+    levels.r = !cycle.hasR         ? cycle.initialLevel
+               : state.incremental ? cycle.initialLevel + cycle.r
+                                   : originZ + cycle.r;
+    levels.bottom = state.incremental ? levels.r + cycle.z : originZ + cycle.z;
+    levels.clear = state.retractToR ? levels.r : std::max(cycle.initialLevel, levels.r);
+    const bool pecking = cycle.code == 73 || cycle.code == 83;
+    if (pecking && !(cycle.hasQ && cycle.q > 0.0)) {
+        addNote(events, NoteKind::CycleWithoutPeck, cycle.code * 10);
+    }
+    levels.peck = pecking && cycle.hasQ && cycle.q > 0.0 ? cycle.q : 0.0;
+    if (cycle.code == 87 || cycle.code == 88) {
+        addNote(events, NoteKind::CycleSimplified, cycle.code * 10);
+    }
+    return levels;
+}
+
+int repeatCount(const BlockWords& words, BlockEvents& events) {
+    if (!words['L'].present) return 1;
+    const int count = wholeNumber(words['L'].value);
+    if (count < 0 || count > kMaxRepeats) addNote(events, NoteKind::RepeatsCapped);
+    return std::clamp(count, 0, kMaxRepeats);
+}
+
+// A cycle block with axis words: its holes, L of them (1 without L). In G90 every repeat drills
+// the same spot; in G91 each hole lies the X and Y distances beyond the one before.
+void startHoles(const BlockWords& words, MachineState& state, MotionQueue& queue,
+                BlockEvents& events) {
+    if (!state.cycle.hasZ) {
+        addNote(events, NoteKind::CycleWithoutZ);
+        Vec3 target = targetOf(words, state);
+        target[2] = state.machine[2];
+        addMove(MotionKind::Rapid, target, state, queue);
+        return;
+    }
+    HoleRepeat& holes = queue.holes;
+    holes.levels = levelsOf(state, events);
+    holes.left = repeatCount(words, events);
+    const Vec3 target = targetOf(words, state);
+    holes.x = state.incremental ? state.machine[0] : target[0];
+    holes.y = state.incremental ? state.machine[1] : target[1];
+    holes.stepX = state.incremental ? target[0] - state.machine[0] : 0.0;
+    holes.stepY = state.incremental ? target[1] - state.machine[1] : 0.0;
+    state.appliedLength = state.activeLength;
+    events.cycleHole = true;
+    events.absoluteAxisMove = !state.incremental;
+    makeNextHole(state, queue, events);
+}
+
+void runMotion(const ControlCodes& codes, const BlockWords& words, MachineState& state,
+               MotionQueue& queue, BlockEvents& events, bool axesTaken) {
+    if (codes.cancelCycle) cancelCycle(state);
+    if (codes.motion >= 0) setMoveMode(codes.motion, state);
+    if (axesTaken) return;
+    const bool axes = hasAxisWords(words);
+    if (codes.machineCoordinates) {
+        if (axes) moveInMachineCoordinates(words, state, queue, events);
+        return;
+    }
+    switch (state.motion) {
+        case MoveMode::Rapid:
+        case MoveMode::Feed:
+            if (axes) {
+                const bool rapid = state.motion == MoveMode::Rapid;
+                moveStraight(rapid ? MotionKind::Rapid : MotionKind::Feed, words, state, queue,
+                             events);
+            }
+            break;
+        case MoveMode::ArcClockwise:
+        case MoveMode::ArcCounterClockwise: {
+            const bool centre = words['I'].present || words['J'].present || words['K'].present ||
+                                words['R'].present;
+            if (axes || centre) moveOnArc(words, state, queue, events);
+            break;
+        }
+        case MoveMode::Cycle:
+            takeCycleWords(words, state);
+            if (axes) startHoles(words, state, queue, events);
+            break;
+    }
+}
+
+void noteReadProblem(const BlockWords& words, BlockEvents& events) {
+    switch (words.problem) {
+        case ReadProblem::MacroText:
+            addNote(events, NoteKind::MacroText);
+            break;
+        case ReadProblem::LetterAlone:
+            addNote(events, NoteKind::LetterAlone, words.problemLetter);
+            break;
+        case ReadProblem::NumberTooLarge:
+            addNote(events, NoteKind::NumberTooLarge, words.problemLetter);
+            break;
+        case ReadProblem::None:
+            break;
+    }
+}
+
+}  // namespace
+
+void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
+              BlockEvents& events) {
+    queue.motions.clear();
+    queue.next = 0;
+    queue.holes = HoleRepeat{};
+    queue.made = 0;
+    events = BlockEvents{};
+    events.wasPlaced = state.placed;
+    if (words.strangeChar != 0) addNote(events, NoteKind::StrangeCharacter, words.strangeChar);
+    if (words.problem != ReadProblem::None) {
+        noteReadProblem(words, events);
+        return;
+    }
+    if (!words.hasWords) return;
+    const ControlCodes codes = sortCodes(words, events);
+    applyModalCodes(codes, words, state, events);
+    if (needsPosition(words, codes)) placeTool(state);
+    const bool axesTaken = runNonModal(codes, words, state, queue, events);
+    runMotion(codes, words, state, queue, events, axesTaken);
+    if (codes.end) state.ended = true;
+}
+
+bool makeNextHole(MachineState& state, MotionQueue& queue, BlockEvents& events) {
+    HoleRepeat& holes = queue.holes;
+    if (holes.left <= 0) return false;
+    if (queue.made >= kMaxMotionsPerBlock) {
+        holes.left = 0;
+        addNote(events, NoteKind::MotionsCapped);
+        return false;
+    }
+    --holes.left;
+    holes.x += holes.stepX;
+    holes.y += holes.stepY;
+    queue.motions.clear();
+    queue.next = 0;
+    Vec3 at = state.machine;
+    if (!appendHoleSteps(holes.x, holes.y, holes.levels, at, queue.motions)) {
+        addNote(events, NoteKind::PecksCapped);
+    }
+    queue.made += static_cast<long>(queue.motions.size());
+    state.machine = at;
+    return true;
+}

@@ -1,0 +1,23 @@
+#include "check/MachineState.h"
+
+MachineState powerOn(const Vec3& start) {
+    MachineState state;
+    state.start = start;
+    for (int i = 0; i < kWorkOffsets; ++i)
+        state.workOffsets[i] = initialWorkOffset(i);
+    return state;
+}
+
+Vec3 activeWorkOffset(const MachineState& state) {
+    if (state.workOffset < kWorkOffsets) return state.workOffsets[state.workOffset];
+    return extendedWorkOffset(state.workOffset - kWorkOffsets + 1);
+}
+
+Vec3 programOrigin(const MachineState& state) {
+    const Vec3 offset = activeWorkOffset(state);
+    Vec3 origin;
+    for (int axis = 0; axis < 3; ++axis)
+        origin[axis] = offset[axis] + state.localShift[axis] + state.g92Shift[axis];
+    origin[2] += state.appliedLength;
+    return origin;
+}

@@ -1,0 +1,35 @@
+#include "check/machineTables.h"
+
+namespace {
+
+constexpr Vec3 kInitialWorkOffsets[kWorkOffsets] = {
+    {-231.417, -147.803, -83.219},   // G54
+    {-312.653, -98.471, -121.907},   // G55
+    {-178.239, -203.117, -64.553},   // G56
+    {-411.871, -57.329, -142.661},   // G57
+    {-96.587, -261.443, -77.131},    // G58
+    {-353.129, -189.917, -109.373},  // G59
+};
+
+constexpr Vec3 kReferencePoints[2] = {
+    {-7.213, -11.617, -3.089},    // G28
+    {-487.319, -17.851, -5.471},  // G30
+};
+
+}  // namespace
+
+Vec3 initialWorkOffset(int index) {
+    return kInitialWorkOffsets[index];
+}
+
+Vec3 extendedWorkOffset(int n) {
+    return {-443.127 - 1.913 * n, -227.541 - 1.307 * n, -157.829 - 0.719 * n};
+}
+
+Vec3 referencePoint(int which) {
+    return kReferencePoints[which];
+}
+
+double toolLength(int n) {
+    return n <= 0 ? 0.0 : 61.237 + 13.711 * n;
+}

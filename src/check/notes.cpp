@@ -1,0 +1,122 @@
+#include "check/notes.h"
+
+#include <cstdio>
+
+#include "check/BlockWords.h"
+
+void addNote(NoteTable& table, const NoteEvent& event, long line) {
+    for (int i = 0; i < table.size; ++i) {
+        NoteEntry& entry = table.entries[i];
+        if (entry.event.kind == event.kind && entry.event.code == event.code) {
+            ++entry.blocks;
+            return;
+        }
+    }
+    if (table.size == kNoteKinds) {
+        ++table.unlisted;
+        return;
+    }
+    table.entries[table.size++] = NoteEntry{event, line, 1};
+}
+
+std::string codeText(char letter, int tenths) {
+    char text[32];
+    if (tenths == kOddCode) {
+        std::snprintf(text, sizeof text, "%c with an unusual number", letter);
+    } else if (tenths % 10 != 0) {
+        std::snprintf(text, sizeof text, "%c%d.%d", letter, tenths / 10, tenths % 10);
+    } else {
+        std::snprintf(text, sizeof text, "%c%d", letter, tenths / 10);
+    }
+    return text;
+}
+
+namespace {
+
+std::string letterText(int code) {
+    return std::string(1, static_cast<char>(code));
+}
+
+std::string characterText(int code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code) & 0xFFu);
+    return text;
+}
+
+}  // namespace
+
+std::string noteText(const NoteEvent& event) {
+    const int code = event.code;
+    switch (event.kind) {
+        case NoteKind::UnknownCode:
+            return codeText('G', code) + " is not modelled";
+        case NoteKind::CutterCompensation:
+            return codeText('G', code) +
+                   " cutter compensation is not modelled; the programmed path is compared";
+        case NoteKind::AbsoluteArcCentres:
+            return "G90.1 is not modelled: I, J and K are still taken from the arc's start";
+        case NoteKind::Subprogram:
+            return codeText('M', code) + " calls a subprogram, which is not followed";
+        case NoteKind::SubprogramEnd:
+            return "M99 returns from a subprogram; the program is taken to end here";
+        case NoteKind::MacroCall:
+            return codeText('G', code) + " calls a macro, which is not followed";
+        case NoteKind::MacroText:
+            return "parameters, expressions and control words are not evaluated; the block is "
+                   "passed over";
+        case NoteKind::LetterAlone:
+            return "letter " + letterText(code) + " has no number; the block is passed over";
+        case NoteKind::NumberTooLarge:
+            return "the number of " + letterText(code) +
+                   " lies beyond a billion; the block is passed over";
+        case NoteKind::StrangeCharacter:
+            return "character " + characterText(code) + " is not read";
+        case NoteKind::AxisNotModelled:
+            return "axis " + letterText(code) + " is not modelled";
+        case NoteKind::TwoCodesOneGroup:
+            return "two codes of one group in a block; the last one, " + codeText('G', code) +
+                   ", counts";
+        case NoteKind::RepeatedWord:
+            return letterText(code) + " appears twice in a block; the last one counts";
+        case NoteKind::AxisWordsShared:
+            return codeText('G', code) + " takes the block's axis words; its motion code does not";
+        case NoteKind::ArcWithoutCentre:
+            return "arc with neither I, J, K nor R: run as a straight feed move";
+        case NoteKind::ArcRadiusShort:
+            return "R is shorter than half the arc's chord: the centre is put on the chord";
+        case NoteKind::ArcRadiusClosed:
+            return "R arc ends where it starts, which fixes no circle: run as a straight feed move";
+        case NoteKind::CycleWithoutZ:
+            return "canned cycle without Z: the tool is only positioned";
+        case NoteKind::CycleWithoutR:
+            return "canned cycle without R: the R plane is taken at the initial level";
+        case NoteKind::CycleWithoutPeck:
+            return codeText('G', code) + " without a positive Q: drilled in one feed";
+        case NoteKind::PecksCapped:
+            return "more than 1000 pecks in a hole: drilled in one feed";
+        case NoteKind::RepeatsCapped:
+            return "L outside 0 to 9999: taken as the nearest of the two";
+        case NoteKind::CycleSimplified:
+            return codeText('G', code) +
+                   " is modelled as feed down and rapid out, without its spindle shift or stop";
+        case NoteKind::MachineMoveMode:
+            return "G53 while an arc or cycle mode is in force: moved at rapid";
+        case NoteKind::OffsetSettingUnknown:
+            return "G10 L" + std::to_string(code) + " is not modelled";
+        case NoteKind::OffsetSettingTarget:
+            return "G10 P" + std::to_string(code) + " names no work offset the model keeps";
+        case NoteKind::ShiftWithoutAxes:
+            return "G92 without X, Y or Z shifts nothing";
+        case NoteKind::OtherReference:
+            return "G30 P" + std::to_string(code) + " is taken as the second reference point";
+        case NoteKind::ToolLengthUnknown:
+            return "G43/G44 with neither H nor a tool number: no tool length";
+        case NoteKind::ExtendedOffsetUnknown:
+            return "G54.1 without P1 to P300: the work offset stays";
+        case NoteKind::TooManyCodes:
+            return "more than 16 G or M words in a block: the rest are not read";
+        case NoteKind::MotionsCapped:
+            return "a block makes more than 100000 motions: the rest are not compared";
+    }
+    return "note";
+}

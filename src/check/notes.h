@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "check/Note.h"
+
+// Counts `event` for the block at `line`: a new kind and code takes a new entry.
+void addNote(NoteTable& table, const NoteEvent& event, long line);
+
+// What a note says, without its line: "G64 is not modelled".
+std::string noteText(const NoteEvent& event);
+
+// "G54.1", "G1", "M98": a G or M code held in tenths as a programmer writes it.
+std::string codeText(char letter, int tenths);

@@ -1,0 +1,87 @@
+#include "check/ProgramRun.h"
+
+#include "check/arcGeometry.h"
+#include "check/lineSource.h"
+#include "check/notes.h"
+#include "check/wordReader.h"
+
+namespace {
+
+bool isTooSmall(const Motion& motion, double tolerance) {
+    return reachOf(motion) <= tolerance + kPointNoise;
+}
+
+// Files the notes and the hazard of what the control has just done for the current block.
+void recordEvents(ProgramRun& run) {
+    for (int i = 0; i < run.events.noteCount; ++i)
+        addNote(run.notes, run.events.notes[i], run.line);
+    run.events.noteCount = 0;
+    Hazard hazard;
+    if (spotHazard(run.role, run.words, run.events, run.state, run.absoluteSeen, run.block.text(),
+                   hazard)) {
+        hazard.line = run.line;
+        hazard.stamp = run.motions;
+        run.hazard = hazard;
+        run.hasHazard = true;
+        run.absoluteSeen |= hazard.kind == HazardKind::IncrementsInAbsolute;
+    }
+    if (spotRoundedWord(run.role, run.words, run.block.text(), hazard)) {
+        hazard.line = run.line;
+        hazard.stamp = run.motions;
+        run.roundingBefore = run.rounding;
+        run.hasRoundingBefore = run.hasRounding;
+        run.rounding = hazard;
+        run.hasRounding = true;
+    }
+    if (run.state.chosenIncremental && run.firstIncrementalLine == 0) {
+        run.firstIncrementalLine = run.line;
+        // Once the program has selected G91, moves made before it no longer explain what follows.
+        if (run.hasHazard && run.hazard.kind == HazardKind::IncrementsInAbsolute) {
+            run.hasHazard = false;
+        }
+    }
+}
+
+// Reads and runs the next block. False at the end of the program or of the file.
+bool runNextBlock(ProgramRun& run) {
+    if (run.state.ended) return false;
+    const ReadResult read = readLine(run.source, run.block);
+    if (read != ReadResult::Block) {
+        run.readFailed = read == ReadResult::Error;
+        return false;
+    }
+    ++run.line;
+    readBlockWords(run.block.text(), run.decimalPoint, run.line == 1, run.words, run.scratch);
+    runBlock(run.words, run.state, run.queue, run.events);
+    recordEvents(run);
+    return true;
+}
+
+}  // namespace
+
+void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start) {
+    run.role = role;
+    run.decimalPoint = decimalPoint;
+    run.state = powerOn(start);
+}
+
+bool nextMotion(ProgramRun& run, double tolerance, Motion& motion) {
+    while (!run.finished) {
+        MotionQueue& queue = run.queue;
+        if (queue.next < queue.motions.size()) {
+            motion = queue.motions[queue.next++];
+            if (isTooSmall(motion, tolerance * unitFactor(run.state))) continue;
+            ++run.motions;
+            return true;
+        }
+        if (queue.holes.left > 0) {
+            makeNextHole(run.state, queue, run.events);
+            for (int i = 0; i < run.events.noteCount; ++i)
+                addNote(run.notes, run.events.notes[i], run.line);
+            run.events.noteCount = 0;
+            continue;
+        }
+        if (!runNextBlock(run)) run.finished = true;
+    }
+    return false;
+}

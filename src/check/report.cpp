@@ -1,0 +1,115 @@
+#include "check/report.h"
+
+#include <algorithm>
+#include <string>
+
+#include "check/hazards.h"
+#include "check/notes.h"
+
+namespace {
+
+const char* kindText(const Motion& motion) {
+    switch (motion.kind) {
+        case MotionKind::Rapid:
+            return "rapid";
+        case MotionKind::Feed:
+            return "feed";
+        case MotionKind::ArcClockwise:
+            return motion.plane == Plane::XY   ? "G2 arc in G17"
+                   : motion.plane == Plane::ZX ? "G2 arc in G18"
+                                               : "G2 arc in G19";
+        case MotionKind::ArcCounterClockwise:
+            return motion.plane == Plane::XY   ? "G3 arc in G17"
+                   : motion.plane == Plane::ZX ? "G3 arc in G18"
+                                               : "G3 arc in G19";
+    }
+    return "motion";
+}
+
+void printPoint(std::FILE* out, const Vec3& point, double unit) {
+    std::fprintf(out, "X%.4f Y%.4f Z%.4f", point[0] / unit, point[1] / unit, point[2] / unit);
+}
+
+void printSide(std::FILE* out, const ProgramRun& run, const MotionSide& side, int nameWidth) {
+    if (!side.present) {
+        std::fprintf(out,
+                     side.ended ? "    %-*s  no motion left after line %ld\n"
+                                : "    %-*s  no such motion before line %ld\n",
+                     nameWidth, run.name.c_str(), side.line);
+        std::fprintf(out, "    %-*s  the tool stays at machine ", nameWidth, "");
+    } else {
+        std::fprintf(out, "    %-*s  line %ld: %s\n", nameWidth, run.name.c_str(), side.line,
+                     side.text.data());
+        std::fprintf(out, "    %-*s  %s to machine ", nameWidth, "", kindText(side.motion));
+    }
+    printPoint(out, side.position, side.unit);
+    if (side.present && isArc(side.motion.kind)) {
+        std::fputs(", centre ", out);
+        printPoint(out, side.motion.centre, side.unit);
+    }
+    std::fputc('\n', out);
+}
+
+void printDifference(std::FILE* out, const Difference& difference, const ProgramRun& source,
+                     const ProgramRun& converted) {
+    const int width = static_cast<int>(std::max(source.name.size(), converted.name.size()));
+    std::fprintf(out, "\nmotion %ld is %.4f apart\n", difference.number, difference.deviation);
+    printSide(out, source, difference.sides[0], width);
+    printSide(out, converted, difference.sides[1], width);
+    if (!difference.hasHazard) {
+        std::fputs("    why: no hazard seen in either program up to this motion\n", out);
+        return;
+    }
+    const ProgramRun& run = difference.hazardSide == 0 ? source : converted;
+    const std::string text = hazardText(difference.hazard, run.firstIncrementalLine);
+    std::fprintf(out, "    why: %s line %ld: %s\n", run.name.c_str(), difference.hazard.line,
+                 text.c_str());
+}
+
+bool printSpilled(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
+                  const ProgramRun& converted) {
+    std::rewind(comparison.spill);
+    Difference difference;
+    for (long i = 0; i < comparison.differing; ++i) {
+        if (std::fread(&difference, sizeof difference, 1, comparison.spill) != 1) return false;
+        printDifference(out, difference, source, converted);
+    }
+    return true;
+}
+
+void printNotes(std::FILE* out, const ProgramRun& run) {
+    const NoteTable& notes = run.notes;
+    if (notes.size == 0) return;
+    std::fprintf(out, "\nnotes on %s:\n", run.name.c_str());
+    for (int i = 0; i < notes.size; ++i) {
+        const NoteEntry& entry = notes.entries[i];
+        std::fprintf(out, "  line %ld: %s", entry.firstLine, noteText(entry.event).c_str());
+        if (entry.blocks > 1) std::fprintf(out, " (%ld blocks)", entry.blocks);
+        std::fputc('\n', out);
+    }
+    if (notes.unlisted > 0) {
+        std::fprintf(out, "  and %ld more blocks with other notes\n", notes.unlisted);
+    }
+}
+
+}  // namespace
+
+bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
+                 const ProgramRun& converted) {
+    std::fprintf(out, "%ld motions compared, %ld differ, max deviation %.4f\n", comparison.compared,
+                 comparison.differing, comparison.maxDeviation);
+    if (comparison.spill != nullptr) {
+        if (!printSpilled(out, comparison, source, converted)) return false;
+    } else {
+        for (const Difference& difference : comparison.listed)
+            printDifference(out, difference, source, converted);
+        const long more = comparison.differing - static_cast<long>(comparison.listed.size());
+        if (more > 0) {
+            std::fprintf(out, "\n... and %ld more differing motions (--all lists every one)\n",
+                         more);
+        }
+    }
+    printNotes(out, source);
+    printNotes(out, converted);
+    return true;
+}

@@ -1,0 +1,239 @@
+#include "check/wordReader.h"
+
+#include <cmath>
+
+#include "coordinates/valueText.h"
+
+namespace {
+
+// Beyond any machine's reach; keeps every sum and product of positions finite.
+constexpr double kLargestNumber = 1e9;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\0' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+char toUpper(char c) {
+    return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Parameters, expressions and named values: text a control evaluates and this reader does not.
+bool isMacroChar(char c) {
+    return c == '#' || c == '[' || c == ']' || c == '=' || c == '<' || c == '>';
+}
+
+bool takesThousandths(char letter) {
+    switch (letter) {
+        case 'X':
+        case 'Y':
+        case 'Z':
+        case 'I':
+        case 'J':
+        case 'K':
+        case 'R':
+        case 'Q':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isCoordinateLetter(char letter) {
+    return letter == 'X' || letter == 'Y' || letter == 'Z';
+}
+
+// The number after a word's letter as a control reads it: blanks anywhere, one sign, then
+// digits with at most one point.  "X 1 0.5" -> "10.5", spaced;  "X-.5" -> "-" and ".5".
+struct NumberScan {
+    std::size_t end = 0;      // one past the number's last character
+    std::string_view digits;  // digits and point, without sign or blanks
+    bool negative = false;
+    bool hasDigit = false;
+    bool point = false;
+    bool blankBefore = false;  // a blank stands between the letter and the number
+    bool spaced = false;       // a blank stands inside the number
+};
+
+NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scratch) {
+    NumberScan scan;
+    std::size_t i = from;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    scan.blankBefore = i > from;
+    bool started = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        scan.negative = line[i] == '-';
+        started = true;
+        ++i;
+    }
+    std::size_t first = line.size();  // the first digit or point
+    std::size_t last = 0;             // one past the last digit or point
+    bool blankSeen = false;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (isDigit(c) || (c == '.' && !scan.point)) {
+            if (blankSeen && started) scan.spaced = true;
+            blankSeen = false;
+            if (first == line.size()) first = i;
+            last = i + 1;
+            started = true;
+            scan.hasDigit |= isDigit(c);
+            scan.point |= c == '.';
+        } else if (isBlank(c)) {
+            blankSeen = true;
+        } else {
+            break;
+        }
+    }
+    scan.end = last > 0 ? last : i;
+    if (first == line.size()) return scan;
+    scan.digits = line.substr(first, last - first);
+    if (scan.spaced) {
+        scratch.clear();
+        for (char c : scan.digits) {
+            if (!isBlank(c)) scratch.push_back(c);
+        }
+        scan.digits = scratch;
+    }
+    return scan;
+}
+
+// G and M numbers in tenths: "1" -> 10, "54.1" -> 541; anything else -> kOddCode.
+int toTenths(double value) {
+    const double tenths = value * 10.0;
+    if (!(tenths >= 0.0 && tenths < 1e7)) return kOddCode;
+    const double whole = std::round(tenths);
+    return std::fabs(tenths - whole) < 1e-6 ? static_cast<int>(whole) : kOddCode;
+}
+
+void addCode(std::array<int, kMaxCodesPerBlock>& codes, int& count, int code, BlockWords& words) {
+    if (count < kMaxCodesPerBlock) {
+        codes[count++] = code;
+    } else {
+        words.codesDropped = true;
+    }
+}
+
+// Marks a word a converter reading upper-case, unbroken words would have missed or misread.
+void noteMisreadableWord(char written, int gCode, const NumberScan& number, WordSpot spot,
+                         BlockWords& words) {
+    const char letter = toUpper(written);
+    const bool converterLetter =
+        isCoordinateLetter(letter) || (letter == 'G' && isConverterCode(gCode));
+    if (isLower(written) && converterLetter && !words.lowerCaseWord.found()) {
+        words.lowerCaseWord = spot;
+        return;
+    }
+    const bool arcLetter = letter == 'I' || letter == 'J' || letter == 'K' || letter == 'R';
+    // "G 90" escapes a search for "G90"; "X1 0" is read as X1 by a converter, as X10 by a control.
+    const bool spaced = number.spaced || (letter == 'G' && number.blankBefore);
+    if (isUpper(written) && spaced && (converterLetter || arcLetter) && !words.spacedWord.found()) {
+        words.spacedWord = spot;
+    }
+}
+
+// Reads the word whose letter is line[at]; returns the index after it, or the line's size when
+// the word leaves the block unreadable.
+std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, BlockWords& words,
+                     std::string& scratch) {
+    const char letter = toUpper(line[at]);
+    const NumberScan number = scanNumber(line, at + 1, scratch);
+    if (!number.hasDigit) {
+        std::size_t next = number.end;
+        while (next < line.size() && isBlank(line[next]))
+            ++next;
+        const bool keyword = next < line.size() && (isUpper(line[next]) || isLower(line[next]));
+        words.problem = keyword ? ReadProblem::MacroText : ReadProblem::LetterAlone;
+        words.problemLetter = letter;
+        return line.size();
+    }
+    double value = parseDecimal(number.digits);
+    if (number.negative) value = -value;
+    if (!(std::fabs(value) <= kLargestNumber)) {
+        words.problem = ReadProblem::NumberTooLarge;
+        words.problemLetter = letter;
+        return line.size();
+    }
+    int gCode = kOddCode;
+    switch (letter) {
+        case 'G':
+            gCode = number.negative ? kOddCode : toTenths(value);
+            addCode(words.gCodes, words.gCount, gCode, words);
+            break;
+        case 'M':
+            addCode(words.mCodes, words.mCount, number.negative ? kOddCode : toTenths(value),
+                    words);
+            break;
+        case 'N':  // block numbers and program numbers play no part in the path
+        case 'O':
+            break;
+        default: {
+            LetterWord& word = words[letter];
+            const bool thousandths = decimalPoint && !number.point && takesThousandths(letter);
+            word.value = thousandths ? value / 1000.0 : value;
+            word.present = true;
+            word.point = number.point;
+            if (word.count < 255) ++word.count;
+            word.spot = {at, number.end};
+            break;
+        }
+    }
+    words.hasWords = true;
+    noteMisreadableWord(line[at], gCode, number, {at, number.end}, words);
+    return number.end;
+}
+
+}  // namespace
+
+bool isConverterCode(int tenths) {
+    if (tenths == kOddCode) return false;
+    const int whole = tenths / 10;
+    return whole == 10 || whole == 28 || whole == 30 || whole == 52 ||
+           (whole >= 53 && whole <= 59) || whole == 90 || whole == 91 || whole == 92;
+}
+
+void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, BlockWords& words,
+                    std::string& scratch) {
+    words = BlockWords{};
+    std::size_t i = 0;
+    if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (i < line.size() && line[i] == '%') return;
+    if (i < line.size() && line[i] == '/') {  // block delete ("/" or "/2") is off: the block runs
+        ++i;
+        while (i < line.size() && isDigit(line[i]))
+            ++i;
+    }
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '\n' || c == ';') break;
+        if (isBlank(c)) {
+            ++i;
+        } else if (c == '(') {
+            const std::size_t close = line.find(')', i + 1);
+            if (close == std::string_view::npos) break;  // an open comment takes the rest
+            i = close + 1;
+        } else if (isUpper(c) || isLower(c)) {
+            i = readWord(line, i, decimalPoint, words, scratch);
+        } else if (isMacroChar(c)) {
+            words.problem = ReadProblem::MacroText;
+            break;
+        } else {
+            if (words.strangeChar == 0) words.strangeChar = static_cast<unsigned char>(c);
+            ++i;
+        }
+    }
+}

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "reportSummary.h"
+#include "support/runProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = KOVREN_CHECK_FIXTURES;
+
+// A pair of programs and what kovren-check must make of it.
+struct PairCase {
+    const char* name;
+    const char* source;
+    const char* converted;
+    std::vector<std::string> options;
+    int status;
+    const char* verdict;
+    long firstMotion;  // 0: no motion differs
+    const char* why;   // the explanation of the first difference
+};
+
+const PairCase kPairs[] = {
+    {"same path written in G90 and in G91",
+     "same_path.nc",
+     "same_path_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     0,
+     "9 motions compared, 0 differ, max deviation 0.0000",
+     0,
+     ""},
+    {"G28 in the middle",
+     "g28_middle.nc",
+     "g28_middle_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     1,
+     "7 motions compared, 2 differ, max deviation 75.1300",
+     6,
+     "g28_middle.nc line 5: G28 returns to the reference point; the converter cannot know the "
+     "work position after it"},
+    {"a program without G90",
+     "no_g90.nc",
+     "no_g90_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     1,
+     "4 motions compared, 4 differ, max deviation 102.4890",
+     1,
+     "no_g90_inc.nc line 2: increments are written but the program never selects G91"},
+    {"a lower-case word",
+     "lower_case.nc",
+     "lower_case_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     1,
+     "4 motions compared, 3 differ, max deviation 5.0000",
+     2,
+     "lower_case.nc line 2: lower-case word z-1. is read by the control but not converted"},
+    {"a canned cycle",
+     "cycle.nc",
+     "cycle_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     1,
+     "10 motions compared, 8 differ, max deviation 107.0000",
+     3,
+     "cycle_inc.nc line 3: canned cycle in G91: R and Z are distances"},
+    {"arc centres with four decimals stay within the tolerance",
+     "arc_centre_four_decimals.nc",
+     "arc_centre_four_decimals_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     0,
+     "4 motions compared, 0 differ, max deviation 0.0006",
+     0,
+     ""},
+    {"... but not within a tenth of it",
+     "arc_centre_four_decimals.nc",
+     "arc_centre_four_decimals_inc.nc",
+     {"-d", "-s", "0,0,100.", "--tolerance", "0.0001"},
+     1,
+     "4 motions compared, 2 differ, max deviation 0.0006",
+     2,
+     "arc_centre_four_decimals.nc line 3: word I5.0004 has more than three decimals; the "
+     "converter rounds it"},
+    {"a half circle's R with four decimals",
+     "arc_radius_four_decimals.nc",
+     "arc_radius_four_decimals_inc.nc",
+     {"-d", "-s", "0,0,100."},
+     1,
+     "3 motions compared, 1 differ, max deviation 0.0632",
+     2,
+     "arc_radius_four_decimals.nc line 3: word R5.0004 has more than three decimals; the "
+     "converter rounds it"},
+};
+
+void copyFixture(const char* name, const fs::path& directory) {
+    fs::copy_file(kFixtures / name, directory / name, fs::copy_options::overwrite_existing);
+}
+
+TEST(CheckPairs, VerdictFirstDifferenceAndHazard) {
+    ScratchDir scratch;
+    for (const PairCase& pair : kPairs) {
+        SCOPED_TRACE(pair.name);
+        copyFixture(pair.source, scratch.work());
+        copyFixture(pair.converted, scratch.work());
+        std::vector<std::string> arguments = {pair.source, pair.converted};
+        arguments.insert(arguments.end(), pair.options.begin(), pair.options.end());
+        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, arguments);
+        const ReportSummary report = summarize(run.console);
+        EXPECT_EQ(run.status, pair.status) << run.console << run.errors;
+        EXPECT_EQ(report.verdict, pair.verdict);
+        EXPECT_EQ(report.firstMotion, pair.firstMotion);
+        EXPECT_EQ(report.why, pair.why);
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+// The converter's own output, byte for byte, follows its source.
+TEST(CheckPairs, ConvertersOutputFollowsItsSource) {
+    ScratchDir scratch;
+    copyFixture("same_path.nc", scratch.work());
+    const RunResult conversion =
+        runProgram(KOVREN_BIN, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
+    ASSERT_EQ(conversion.status, 0) << conversion.console;
+    EXPECT_EQ(ScratchDir::readFile(scratch.work() / "out.nc"),
+              ScratchDir::readFile(kFixtures / "same_path_kovren.nc"));
+    const RunResult check =
+        runProgram(KOVREN_CHECK_BIN, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
+    EXPECT_EQ(check.status, 0) << check.console;
+    EXPECT_EQ(summarize(check.console).verdict,
+              "9 motions compared, 0 differ, max deviation 0.0000");
+}
+
+// CR LF, a lone CR inside a line, a Ctrl-Z with text after it and a line far longer than any
+// buffer are read as the converter reads them, so the verdict stays.
+TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
+    ScratchDir scratch;
+    std::string text = ScratchDir::readFile(kFixtures / "g28_middle.nc");
+    std::string dos;
+    for (char c : text)
+        dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    dos.insert(0, "(" + std::string(200000, 'C') + ")\r\n(LONE\rCR)\r\n");
+    dos +=
+        "\x1A"
+        "G0 X999.\r\n";
+    scratch.write("dos.nc", dos);
+    copyFixture("g28_middle_inc.nc", scratch.work());
+    const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch,
+                                     {"dos.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100."});
+    const ReportSummary report = summarize(run.console);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(report.verdict, "7 motions compared, 2 differ, max deviation 75.1300");
+    EXPECT_EQ(report.why,
+              "dos.nc line 7: G28 returns to the reference point; the converter cannot know the "
+              "work position after it");
+}
+
+TEST(CheckPairs, AllListsEveryDifference) {
+    ScratchDir scratch;
+    std::string source = "G91\n";
+    std::string converted = "G91\n";
+    for (int i = 0; i < 25; ++i) {
+        source += "G1 X1.\n";
+        converted += "G1 X1.1\n";
+    }
+    scratch.write("a.nc", source);
+    scratch.write("b.nc", converted);
+    for (bool all : {false, true}) {
+        std::vector<std::string> arguments = {"a.nc", "b.nc"};
+        if (all) arguments.push_back("--all");
+        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.console.find("motion 20 is"), std::string::npos);
+        EXPECT_EQ(run.console.find("motion 21 is") != std::string::npos, all);
+        EXPECT_EQ(run.console.find("5 more differing motions") != std::string::npos, !all);
+    }
+}
+
+TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
+    struct Row {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Row rows[] = {
+        {{}, "two programs are needed"},
+        {{"a.nc"}, "two programs are needed"},
+        {{"a.nc", "a.nc", "-x"}, "unknown option -x"},
+        {{"a.nc", "a.nc", "-s", "1,2"}, "-s needs a value of the form x,y,z"},
+        {{"a.nc", "a.nc", "--tolerance", "fine"}, "--tolerance needs a number"},
+        {{"a.nc", "missing.nc"}, "cannot open missing.nc"},
+        {{"a.nc", "."}, "cannot open ."},
+    };
+    ScratchDir scratch;
+    scratch.write("a.nc", "G0 X1.\n");
+    for (const Row& row : rows) {
+        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, row.arguments);
+        EXPECT_EQ(run.status, 2) << row.message;
+        EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+        EXPECT_EQ(run.console, "");
+    }
+    const RunResult help = runProgram(KOVREN_CHECK_BIN, scratch, {"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.console.rfind("usage: kovren-check", 0), 0u);
+}
+
+}  // namespace

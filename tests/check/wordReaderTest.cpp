@@ -1,0 +1,136 @@
+#include "check/wordReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+BlockWords read(std::string_view line, bool decimalPoint = false, bool firstLine = false) {
+    BlockWords words;
+    std::string scratch;
+    readBlockWords(line, decimalPoint, firstLine, words, scratch);
+    return words;
+}
+
+// The block's words as "G10 X10.5 Y-2": G codes in tenths, the rest with their values.
+std::string summary(const BlockWords& words) {
+    std::string text;
+    char word[48];
+    for (int i = 0; i < words.gCount; ++i) {
+        std::snprintf(word, sizeof word, "G%d ", words.gCodes[i]);
+        text.append(word);
+    }
+    for (int i = 0; i < words.mCount; ++i) {
+        std::snprintf(word, sizeof word, "M%d ", words.mCodes[i]);
+        text.append(word);
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (!words[letter].present) continue;
+        std::snprintf(word, sizeof word, "%c%g ", letter, words[letter].value);
+        text.append(word);
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+TEST(ReadBlockWords, ReadsWordsAsAControlDoes) {
+    struct Row {
+        const char* line;
+        bool decimalPoint;
+        const char* words;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"G01 X10.5 Y-2 Z+3.\n", false, "G10 X10.5 Y-2 Z3", "signs on numbers, leading zeros"},
+        {"n3020 g0 x+0.0 y-0.25\n", false, "G0 X0 Y-0.25", "lower case is read; N is left aside"},
+        {"G 0 1 X 1 0 . 5\n", false, "G10 X10.5", "blanks inside and between words"},
+        {"G1X1Y2Z3\n", false, "G10 X1 Y2 Z3", "no blanks at all"},
+        {"G0 X1. (MOVE X2.) Y3.\n", false, "G0 X1 Y3", "a comment in parentheses is no word"},
+        {"G0 X1. ; Y5.\n", false, "G0 X1", "a semicolon comment runs to the line's end"},
+        {"G0 X1. (OPEN Y5.\n", false, "G0 X1", "an open comment takes the rest of the line"},
+        {"%\n", false, "", "a percent line holds no block"},
+        {"/G0 X5.\n", false, "G0 X5", "block delete is off: the block runs"},
+        {"/2 G0 X5.\n", false, "G0 X5", "a numbered block delete too"},
+        {"O1000\n", false, "", "a program number is no word that moves anything"},
+        {"G54.1 P7\n", false, "G541 P7", "a G code with a decimal, in tenths"},
+        {"G92.1\n", false, "G921", "G92.1 is not G92"},
+        {"M30\n", false, "M300", "M codes are kept"},
+        {"X12500 Y.5 F100 Q2500 R5\n", true, "F100 Q2.5 R0.005 X12.5 Y0.5",
+         "thousandths: X, Y, Z, I, J, K, R and Q without a point; never F"},
+        {"X12500 F100\n", false, "F100 X12500", "as written without -d"},
+        {"G0\tX1.\r\n", false, "G0 X1", "tabs and a carriage return are blanks"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(summary(read(row.line, row.decimalPoint)), row.words) << row.line;
+    }
+}
+
+TEST(ReadBlockWords, ZeroBytesAndByteOrderMarkAreBlanks) {
+    const std::string zero("G0 X1.\0Y2.\n", 11);
+    EXPECT_EQ(summary(read(zero)), "G0 X1 Y2");
+    EXPECT_EQ(summary(read("\xEF\xBB\xBFG0 X1.\n", false, true)), "G0 X1");
+}
+
+TEST(ReadBlockWords, LaterWordOfALetterCounts) {
+    const BlockWords words = read("G0 X1. X2.\n");
+    EXPECT_EQ(words['X'].value, 2.0);
+    EXPECT_EQ(words['X'].count, 2);
+}
+
+TEST(ReadBlockWords, BlocksTheControlCannotReadAreMarked) {
+    struct Row {
+        const char* line;
+        ReadProblem problem;
+        char letter;
+    };
+    const Row rows[] = {
+        {"G0 X\n", ReadProblem::LetterAlone, 'X'},
+        {"G0 X-\n", ReadProblem::LetterAlone, 'X'},
+        {"#1=2.5\n", ReadProblem::MacroText, 0},
+        {"G0 X[#1+2]\n", ReadProblem::LetterAlone, 'X'},
+        {"IF [#1 GT 2] GOTO 10\n", ReadProblem::MacroText, 'I'},
+        {"o100 sub\n", ReadProblem::MacroText, 'S'},
+        {"G0 X12345678901\n", ReadProblem::NumberTooLarge, 'X'},
+    };
+    for (const Row& row : rows) {
+        const BlockWords words = read(row.line);
+        EXPECT_EQ(words.problem, row.problem) << row.line;
+        if (row.letter != 0) {
+            EXPECT_EQ(words.problemLetter, row.letter) << row.line;
+        }
+    }
+}
+
+TEST(ReadBlockWords, MarksWordsAConverterMisreads) {
+    struct Row {
+        const char* line;
+        const char* lowerCase;  // the quoted text of the first lower-case word, "" for none
+        const char* spaced;
+    };
+    const Row rows[] = {
+        {"G3 X0 Y0 z 20 I20\n", "z 20", ""},
+        {"g90 G0 X1.\n", "g90", ""},
+        {"g0 f100 m3 i5 X1.\n", "", ""},  // g0, f, m and i mean the same to a converter or not
+        {"G0 X1 0\n", "", "X1 0"},
+        {"G 90 X1.\n", "", "G 90"},
+        {"G0 X 10.\n", "", ""},  // a blank before the number is read alike
+        {"G 1 X1.\n", "", ""},   // G1 is no code a converter looks for
+    };
+    for (const Row& row : rows) {
+        const std::string_view line = row.line;
+        const BlockWords words = read(line);
+        const WordSpot lower = words.lowerCaseWord;
+        const WordSpot spaced = words.spacedWord;
+        EXPECT_EQ(line.substr(lower.begin, lower.end - lower.begin), row.lowerCase) << line;
+        EXPECT_EQ(line.substr(spaced.begin, spaced.end - spaced.begin), row.spaced) << line;
+    }
+}
+
+TEST(ReadBlockWords, StrangeCharacterIsKeptForANote) {
+    EXPECT_EQ(read("G0 X1. $ Y2.\n").strangeChar, '$');
+    EXPECT_EQ(summary(read("G0 X1. $ Y2.\n")), "G0 X1 Y2");
+}
+
+}  // namespace
