@@ -23,6 +23,13 @@ void convertBlockGenerally(Block& block, ConversionState& state, TextOutput& out
         trackWorkOffsetBlock(block, codeEnd, codes, state, out);
     } else if (block.size > 1) {  // an empty line (only its line feed) is dropped
         writeText(out, block.text());
+        // "G90 G28 X0 Y0" is copied as it stands, and its G90 would leave the machine reading
+        // every increment after it as a position: G91 follows it on a line of its own.
+        if (codes.g90 && findOutsideComments(std::string_view(block.data, codeEnd), "G90") !=
+                             std::string_view::npos) {
+            if (!block.hasLineFeed()) writeText(out, "\n");
+            writeText(out, "G91\n");
+        }
     }
 }
 

@@ -8,10 +8,14 @@
 namespace {
 
 // "G90 X1. G90" -> "G91 X1. G90" and Absolute; otherwise a "G91" makes the block Incremental.
+// The G90 the control reads is rewritten, not one in a comment before it:
+//   "N1 (SET G90) G90 X5." -> "N1 (SET G90) G91 X5."    "N10 (G90)" -> "N10 (G91)"
 void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
                     ConversionState& state) {
     if (codes.g90) {
-        const std::size_t at = std::string_view(block.data, codeEnd).find("G90");
+        const std::string_view code(block.data, codeEnd);
+        std::size_t at = findOutsideComments(code, "G90");
+        if (at == std::string_view::npos) at = code.find("G90");
         block.data[at + 2] = '1';
         state.mode = MotionMode::Absolute;
     } else if (codes.g91) {

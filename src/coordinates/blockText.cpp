@@ -2,6 +2,18 @@
 
 #include <array>
 
+std::size_t findOutsideComments(std::string_view code, std::string_view word) {
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '(') {
+            i = code.find(')', i + 1);
+            if (i == std::string_view::npos) break;
+        } else if (code.substr(i, word.size()) == word) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 namespace {
 
 // The characters the code scan stops at; every other one is passed over.

@@ -8,6 +8,10 @@
 //   "G0 Z5. ; clear" -> 7 ("G0 Z5. ")    "X5. (a;b) Y2.\n" -> the whole block    "(OPEN ;" -> all
 std::size_t findCodeEnd(std::string_view block);
 
+// Where `word` first stands outside parenthesised comments, or npos:
+//   "N1 (SET G90) G90 X5." -> 13    "N10 (G90)" -> npos
+std::size_t findOutsideComments(std::string_view code, std::string_view word);
+
 // What a block's code contains, by plain case-sensitive search ("G54.1" contains G54, "N10 (G90)"
 // contains G90, a lower-case "x" is no X).
 struct BlockCodes {

@@ -10,6 +10,12 @@ bool isWhiteSpace(int c) {
 
 }  // namespace
 
+void holdStandardStreams() {
+    // Each open takes the lowest free descriptor: a closed 0, 1 or 2 first, else one above them.
+    for (int i = 0; i < 3; ++i)
+        std::fopen("/dev/null", "r+");
+}
+
 void showText(Console& console, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), console.out);
     std::fflush(console.out);

@@ -6,6 +6,12 @@
 
 #include "Console.h"
 
+// Fills standard input, output and error with the null device when the tool was started with any
+// of them closed. Otherwise the input or output file would be opened on that free descriptor: the
+// answers would be read out of the input program, or the prompts written into the output program.
+// Call before any file is opened; the null streams stay open for the whole run.
+void holdStandardStreams();
+
 // Writes a prompt or message and makes it visible before anything is read.
 void showText(Console& console, std::string_view text);
 

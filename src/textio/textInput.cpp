@@ -45,7 +45,7 @@ bool openTextInput(TextInput& in, const std::string& name) {
 
 void attachTextInput(TextInput& in, std::FILE* file) {
     in.file = file;
-    in.buffer = std::make_unique<char[]>(kReadChunk);
+    in.buffer = std::make_unique_for_overwrite<char[]>(kReadChunk);
     in.begin = in.end = 0;
     in.atEnd = in.failed = false;
 }

@@ -15,7 +15,7 @@ bool openTextOutput(TextOutput& out, const std::string& name) {
 
 void attachTextOutput(TextOutput& out, std::FILE* file) {
     out.file = file;
-    out.buffer = std::make_unique<char[]>(kWriteBuffer);
+    out.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
     out.size = 0;
     out.failed = false;
 }

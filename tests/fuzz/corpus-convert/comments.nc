@@ -1,0 +1,7 @@
+G90 X1. ; note (a
+N5 (OPEN X1.
+G90 X5. (X;Y) Y2.
+;G91 X
+(X ONLY)
+N90 (X ONLY HERE)
+X1. (CLOSED) Y

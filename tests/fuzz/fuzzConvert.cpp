@@ -1,0 +1,16 @@
+// Fuzz target: a whole conversion in memory. The first byte of a case chooses the decimal-point
+// mode, the start point and the console (see readFuzzCase); the rest is the program.
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/convertInMemory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzCase c = readFuzzCase(data, size);
+    const std::string fault = findFault(c.program, convertInMemory(c.program, c.settings));
+    if (!fault.empty()) {
+        std::fprintf(stderr, "conversion fault: %s\n", fault.c_str());
+        std::abort();
+    }
+    return 0;
+}
