@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "ConversionState.h"
 #include "TextOutput.h"
+#include "coordinates/formatFixed.h"
+#include "coordinates/valueText.h"
 
 // Room one word may need: its letter, a number of up to 320 characters and a point.
 inline constexpr std::size_t kWordTextSize = 330;
@@ -42,12 +45,72 @@ struct ConvertedWord {
     std::size_t length;  // length of the text written for it; 0 when nothing was written
 };
 
-// convertCoordinateWord and convertArcWord writing into `word`, which has room for kWordTextSize
-// bytes, in place of an output file.
-ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
-                                      ConversionState& state, char* word);
+// convertArcWord writing into `word`, which has room for kWordTextSize bytes, in place of an
+// output file; convertCoordinateWordAt below does the same for convertCoordinateWord.
 ConvertedWord convertArcWordAt(std::string_view block, std::size_t letter, ConversionState& state,
                                char* word);
 
 // Turns the X, Y and Z start texts into the start point, which both positions take.
 void scaleStartPoint(const std::string (&texts)[3], ConversionState& state);
+
+// The coordinate word is inline, with the word format it uses: the conversion's inner loop runs it
+// two or three times for nearly every block.
+
+inline constexpr double kFoldBound = 0.99999;
+inline constexpr double kHalfThousandth = 0.0005;
+// The farthest the machine may stand from a block's target before a word is written to make up
+// for it: half a thousandth, with a margin for the doubles' own rounding.
+inline constexpr double kDriftLimit = 0.0005001;
+
+// formatWord, also giving the number the written text stands for: "X12.345" -> 12.345,
+// "X3." -> 3, no text -> 0; "Xinf." -> infinity.
+inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, bool decimalPoint,
+                                   double& written) {
+    written = 0.0;
+    if (n == 0.0) return 0;
+    double fraction = n - std::trunc(n);
+    if (fold) {
+        if (fraction >= kFoldBound) {
+            fraction = fraction - 1.0;
+        } else if (fraction <= -kFoldBound) {
+            fraction = fraction * -1.0 - 1.0;
+        }
+    }
+    out[0] = letter;
+    if (fraction >= kHalfThousandth || fraction <= -kHalfThousandth) {
+        return 1 + formatFixedValue(n, 3, out + 1, written);
+    }
+    std::size_t length = 1 + formatFixedValue(n, 0, out + 1, written);
+    if (decimalPoint) out[length++] = '.';
+    return length;
+}
+
+// convertCoordinateWord writing into `word`, which has room for kWordTextSize bytes, in place of
+// an output file.
+inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
+                                             ConversionState& state, char* word) {
+    const char axis = block[letter];
+    const WordValue value = readWordValue(block, letter, state.decimalPoint);
+    const double v = value.value;
+    double& current = state.current.axis(axis);
+    double& machine = state.machine.axis(axis);
+
+    const double base = current;
+    double increment = v - base;
+    current = v;
+    if (state.mode == MotionMode::Incremental) {
+        increment = v;
+        current = base + v;
+    }
+
+    double written;
+    std::size_t length = formatWordValue(word, axis, increment, true, state.decimalPoint, written);
+    if (std::fabs(current - (machine + written)) > kDriftLimit) {
+        // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
+        const double catchUp = current - machine;
+        length = formatWordValue(word, axis, catchUp, true, state.decimalPoint, written);
+    }
+    machine += written;
+    if (length != 0) state.wordWritten = true;
+    return {value.last, length};
+}
