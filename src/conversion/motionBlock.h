@@ -18,9 +18,9 @@
 void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& codes,
                         ConversionState& state, TextOutput& out);
 
-// The work of convertBlock for the block nearly every line of a surfacing program is, done in one
-// pass: a block without "(" or ";" that has an X, Y or Z and none of G90, G91, G28, G30, G10 or
-// G53 to G59 ("G01 X12.25 Y3.1 Z-1.234\n", "X12.5 Y3.1\n"). The codes are noted while the block
-// is converted straight into the output buffer. For any other block it returns false and leaves
-// the state and the output as they were, and the block takes the general path.
+// Does convertBlock's work in one pass for the kind of block nearly every line of a surfacing
+// program is: no "(" or ";", an X, Y or Z, and none of G90, G91, G28, G30, G10 or G53 to G59
+// ("G01 X12.25 Y3.1 Z-1.234\n", "X12.5 Y3.1\n"). The codes are noted while the block is converted
+// straight into the output buffer. For any other block it returns false with the state and the
+// output as they were, and the block takes the general path.
 bool convertCommonMotionBlock(const Block& block, ConversionState& state, TextOutput& out);

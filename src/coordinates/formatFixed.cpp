@@ -1,6 +1,5 @@
 #include "coordinates/formatFixed.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
