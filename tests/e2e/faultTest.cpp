@@ -18,13 +18,6 @@ const std::string kNames = "\nINPUT-FILE NAME: \nOUTPUT-FILE NAME :";
 const std::string kWarning = "Warning:in input file the location of G92/G90/G91 maybe wrong!\n";
 const std::string kFull = "ERROR: can't write /dev/full\n";
 
-// How the program's standard streams are set up for a row.
-enum class Streams {
-    Open,               // console input from the row, console output captured
-    InputClosed,        // started with standard input closed
-    InputOutputClosed,  // started with standard input and output closed: no console text
-};
-
 // One run of kovren on "in.nc": its arguments, what is typed, the status, the console text and
 // the exact bytes of "out.nc" (none: the file must not exist or is not looked at).
 struct FaultRow {
@@ -50,36 +43,11 @@ testing::AssertionResult sameBytes(const std::string& actual, const std::string&
            << "\"";
 }
 
-// Like runProgram, with standard input (and output) closed instead of redirected.
-RunResult runWithClosedStreams(const ScratchDir& dir, const std::vector<std::string>& args,
-                               bool outputClosed) {
-    std::string command = "cd ";
-    command.append(shellQuote(dir.work().string())).append(" && ").append(KOVREN_BINARY);
-    for (const std::string& arg : args)
-        command.append(" ").append(shellQuote(arg));
-    command.append(" <&-");
-    if (outputClosed) {
-        command.append(" >&-");
-    } else {
-        command.append(" >").append(shellQuote((dir.root() / "console-out").string()));
-    }
-    command.append(" 2>").append(shellQuote((dir.root() / "console-err").string()));
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.console = ScratchDir::readFile(dir.root() / "console-out");
-    result.errors = ScratchDir::readFile(dir.root() / "console-err");
-    return result;
-}
-
 void checkFault(const FaultRow& row) {
     SCOPED_TRACE(row.why);
     ScratchDir dir;
     dir.write("in.nc", row.input);
-    const RunResult result =
-        row.streams == Streams::Open
-            ? runProgram(KOVREN_BINARY, dir, row.args, row.typed)
-            : runWithClosedStreams(dir, row.args, row.streams == Streams::InputOutputClosed);
+    const RunResult result = runProgram(KOVREN_BINARY, dir, row.args, row.typed, row.streams);
     EXPECT_EQ(result.console, row.console);
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.errors, "");

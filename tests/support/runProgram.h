@@ -59,17 +59,32 @@ inline std::string shellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+// How the program's standard streams are set up: redirected to files, or closed.
+enum class Streams {
+    Open,               // standard input from the console answers, output to a file
+    InputClosed,        // no standard input at all
+    InputOutputClosed,  // neither standard input nor standard output
+};
+
 // Runs `program` with `args` in dir.work(), `consoleInput` on standard input (then its end).
 inline RunResult runProgram(const std::string& program, const ScratchDir& dir,
                             const std::vector<std::string>& args,
-                            const std::string& consoleInput = "") {
+                            const std::string& consoleInput = "", Streams streams = Streams::Open) {
     std::ofstream(dir.root() / "console-in", std::ios::binary) << consoleInput;
     std::string command = "cd ";
     command.append(shellQuote(dir.work().string())).append(" && ").append(shellQuote(program));
     for (const std::string& arg : args)
         command.append(" ").append(shellQuote(arg));
-    command.append(" <").append(shellQuote((dir.root() / "console-in").string()));
-    command.append(" >").append(shellQuote((dir.root() / "console-out").string()));
+    if (streams == Streams::Open) {
+        command.append(" <").append(shellQuote((dir.root() / "console-in").string()));
+    } else {
+        command.append(" <&-");
+    }
+    if (streams == Streams::InputOutputClosed) {
+        command.append(" >&-");
+    } else {
+        command.append(" >").append(shellQuote((dir.root() / "console-out").string()));
+    }
     command.append(" 2>").append(shellQuote((dir.root() / "console-err").string()));
     const int raw = std::system(command.c_str());
     RunResult result;
