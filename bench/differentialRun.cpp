@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "coordinates/formatFixed.h"
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "conversion/blockLoop.h"
 #include "coordinates/formatFixed.h"
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
 namespace {

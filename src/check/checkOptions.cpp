@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "coordinates/valueText.h"
 #include "frontend/options.h"
+#include "gcode/valueText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 
 namespace {
 

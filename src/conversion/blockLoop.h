@@ -6,7 +6,7 @@
 #include "ConversionState.h"
 #include "TextInput.h"
 #include "TextOutput.h"
-#include "coordinates/blockText.h"
+#include "gcode/blockText.h"
 #include "textio/textInput.h"
 
 enum class BlockKind { Verbatim, Motion };

@@ -107,7 +107,7 @@ void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& cod
                 writeBytes(out, "\r\n", 2);
                 return;
             case '(': {  // copied up to its ")", or to the end of the line when it is not closed
-                std::size_t close = code.find(')', i + 1);
+                std::size_t close = findCommentClose(code, i);
                 if (close == std::string_view::npos) close = code.size() - 1;
                 writeText(out, code.substr(i, close - i + 1));
                 i = close;

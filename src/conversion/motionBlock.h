@@ -5,7 +5,7 @@
 #include "Block.h"
 #include "ConversionState.h"
 #include "TextOutput.h"
-#include "coordinates/blockText.h"
+#include "gcode/blockText.h"
 
 // Rewrites a motion block: its first "G90" becomes "G91" (in place), X, Y and Z words become
 // increments, I, J, K and R words take the word format, comments and every other character are

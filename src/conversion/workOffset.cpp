@@ -1,6 +1,6 @@
 #include "conversion/workOffset.h"
 
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
 void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCodes& codes,

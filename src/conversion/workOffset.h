@@ -5,7 +5,7 @@
 #include "Block.h"
 #include "ConversionState.h"
 #include "TextOutput.h"
-#include "coordinates/blockText.h"
+#include "gcode/blockText.h"
 
 // Copies a block that selects a coordinate system (G53 to G59) and brings the motion mode and the
 // position up to the block. The block is written unchanged; "G91\n" follows it when it selects

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "coordinates/startPoint.h"
 
-#include "coordinates/valueText.h"
 #include "coordinates/wordRules.h"
 #include "frontend/console.h"
+#include "gcode/valueText.h"
 #include "textio/textInput.h"
 #include "textio/textOutput.h"
 

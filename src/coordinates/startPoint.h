@@ -2,7 +2,7 @@
 
 #include "RunState.h"
 #include "Status.h"
-#include "coordinates/blockText.h"
+#include "gcode/blockText.h"
 
 // Without a start point on the command line: copies the program's header up to the mode block
 // (the first block with G90, G91 or G92 that does not begin with "("), then takes the start point

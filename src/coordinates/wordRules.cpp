@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "coordinates/formatFixed.h"
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
 std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint) {

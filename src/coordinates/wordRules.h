@@ -8,7 +8,7 @@
 #include "ConversionState.h"
 #include "TextOutput.h"
 #include "coordinates/formatFixed.h"
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 
 // Room one word may need: its letter, a number of up to 320 characters and a point.
 inline constexpr std::size_t kWordTextSize = 330;

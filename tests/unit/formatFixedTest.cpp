@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "coordinates/valueText.h"
+#include "gcode/valueText.h"
 
 #include <charconv>
 #include <cmath>

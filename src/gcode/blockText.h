@@ -3,6 +3,13 @@
 #include <cstddef>
 #include <string_view>
 
+// The comment rule every reader of a block shares: a "(" opens a comment that runs to the first ")"
+// after it, nested "(" included. Returns the index of that ")", or npos when the line has none.
+//   "X1. (A (B) C)" open 4 -> 9 (the comment is "(A (B)")    "(OPEN" open 0 -> npos
+inline std::size_t findCommentClose(std::string_view text, std::size_t open) {
+    return text.find(')', open + 1);
+}
+
 // The end of a block's code: the first ";" that is not inside a parenthesised comment starts a
 // comment that runs to the end of the line and is copied as it is.
 //   "G0 Z5. ; clear" -> 7 ("G0 Z5. ")    "X5. (a;b) Y2.\n" -> the whole block    "(OPEN ;" -> all

@@ -1,11 +1,12 @@
-#include "coordinates/blockText.h"
+#include "gcode/blockText.h"
 
+#include <algorithm>
 #include <array>
 
 std::size_t findOutsideComments(std::string_view code, std::string_view word) {
     for (std::size_t i = 0; i < code.size(); ++i) {
         if (code[i] == '(') {
-            i = code.find(')', i + 1);
+            i = findCommentClose(code, i);
             if (i == std::string_view::npos) break;
         } else if (code.substr(i, word.size()) == word) {
             return i;
@@ -17,14 +18,13 @@ std::size_t findOutsideComments(std::string_view code, std::string_view word) {
 namespace {
 
 // The characters the code scan stops at; every other one is passed over.
-enum CharKind : unsigned char { kPlain, kLetterG, kCoordinate, kOpen, kClose, kSemicolon };
+enum CharKind : unsigned char { kPlain, kLetterG, kCoordinate, kOpen, kSemicolon };
 
 constexpr std::array<CharKind, 256> kCharKinds = [] {
     std::array<CharKind, 256> kinds{};
     kinds['G'] = kLetterG;
     kinds['X'] = kinds['Y'] = kinds['Z'] = kCoordinate;
     kinds['('] = kOpen;
-    kinds[')'] = kClose;
     kinds[';'] = kSemicolon;
     return kinds;
 }();
@@ -36,8 +36,10 @@ template <bool atSemicolon>
 BlockCode scanText(std::string_view text) {
     BlockCode scan{text.size(), {}};
     BlockCodes& codes = scan.codes;
-    bool inComment = false;
     const std::size_t size = text.size();
+    // The characters from the last comment's "(" up to this index (its ")", or the end of a comment
+    // never closed) are inside it. A "(" inside a comment finds the same ")": "((a) ;" ends at ";".
+    std::size_t commentEnd = 0;
     for (std::size_t i = 0; i < size; ++i) {
         switch (kCharKinds[static_cast<unsigned char>(text[i])]) {
             case kPlain:
@@ -49,15 +51,12 @@ BlockCode scanText(std::string_view text) {
             case kCoordinate:
                 codes.coordinate = true;
                 break;
-            case kOpen:  // a comment runs to the first ")" after it: "((a) ;" ends at the ";"
+            case kOpen:
                 codes.parenthesis = true;
-                inComment = true;
-                break;
-            case kClose:
-                inComment = false;
+                if (i >= commentEnd) commentEnd = std::min(findCommentClose(text, i), size);
                 break;
             case kSemicolon:
-                if (atSemicolon && !inComment) {
+                if (atSemicolon && i >= commentEnd) {
                     scan.end = i;
                     return scan;
                 }
