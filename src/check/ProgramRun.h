@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Block.h"
+#include "TextInput.h"
 #include "check/BlockWords.h"
 #include "check/Hazard.h"
-#include "check/LineSource.h"
 #include "check/MachineState.h"
 #include "check/Note.h"
 #include "check/hazards.h"
@@ -17,9 +17,9 @@ struct ProgramRun {
     std::string name;  // as given on the command line, for the report
     ProgramRole role = ProgramRole::Source;
     bool decimalPoint = false;
-    LineSource source;
-    Block block;    // the block being run; it stays until the next is read
-    long line = 0;  // its line number, from 1
+    TextInput source;  // the program file, or its text in memory
+    Block block;       // the block being run; it stays until the next is read
+    long line = 0;     // its line number, from 1
     BlockWords words;
     std::string scratch;  // for a number with blanks inside
     MachineState state;
@@ -38,12 +38,3 @@ struct ProgramRun {
     bool finished = false;    // no motion is left: M2, M30, M99 or the end of the file
     bool readFailed = false;  // the file could not be read to its end
 };
-
-// Gets `run` ready to read its program from `run.source`, with the tool at `start` (program
-// coordinates, program units) once the program first needs a position.
-void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start);
-
-// The program's next motion. A move that takes the tool no farther than `tolerance` (in the
-// program's units) from where it starts is passed over; a full circle is not. False when the
-// program has ended or its file failed (`readFailed`).
-bool nextMotion(ProgramRun& run, double tolerance, Motion& motion);

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "check/checkOptions.h"
+#include "check/commandLine.h"
 #include "check/comparison.h"
-#include "check/lineSource.h"
+#include "check/motionFeed.h"
 #include "check/report.h"
+#include "textio/textInput.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr char kHelp[] =
 
 bool openProgram(ProgramRun& run, const std::string& name, std::FILE* err) {
     run.name = name;
-    if (openLineSource(run.source, name)) return true;
+    if (openTextInput(run.source, name)) return true;
     std::fprintf(err, "kovren-check: cannot open %s\n", name.c_str());
     return false;
 }
@@ -90,16 +91,16 @@ bool compareTexts(std::string_view sourceText, std::string_view convertedText, C
     const CheckOptions& options = run.options;
     run.source.name = "source";
     run.converted.name = "converted";
-    openMemorySource(run.source.source, sourceText);
-    openMemorySource(run.converted.source, convertedText);
+    openMemoryInput(run.source.source, sourceText);
+    openMemoryInput(run.converted.source, convertedText);
     startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
     startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
     return compareRuns(run.source, run.converted, options, run.comparison);
 }
 
 void closeCheckRun(CheckRun& run) {
-    closeLineSource(run.source.source);
-    closeLineSource(run.converted.source);
+    closeTextInput(run.source.source);
+    closeTextInput(run.converted.source);
     if (run.comparison.spill != nullptr) std::fclose(run.comparison.spill);
     run.comparison.spill = nullptr;
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "check/CheckOptions.h"
-#include "check/Comparison.h"
+#include "check/Differences.h"
 #include "check/ProgramRun.h"
 
 // How a check ended. Only the entry point turns it into an exit status.

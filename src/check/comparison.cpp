@@ -4,6 +4,8 @@
 #include <type_traits>
 
 #include "check/arcGeometry.h"
+#include "check/controlState.h"
+#include "check/motionFeed.h"
 
 static_assert(std::is_trivially_copyable_v<Difference>, "differences are spilled byte for byte");
 

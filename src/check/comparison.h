@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/CheckOptions.h"
-#include "check/Comparison.h"
+#include "check/Differences.h"
 #include "check/ProgramRun.h"
 
 // Compares the two programs motion by motion: kind, end point and, for arcs, the centre; a pair

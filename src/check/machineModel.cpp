@@ -5,6 +5,7 @@
 
 #include "check/arcGeometry.h"
 #include "check/controlCodes.h"
+#include "check/controlState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "check/Comparison.h"
+#include "check/Differences.h"
 #include "check/ProgramRun.h"
 
 // Prints the verdict line, then each listed difference (every one when the comparison spilled

@@ -43,6 +43,17 @@ bool openTextInput(TextInput& in, const std::string& name) {
     return true;
 }
 
+void openMemoryInput(TextInput& in, std::string_view text) {
+    text = text.substr(0, text.find(kCtrlZ));
+    in.file = nullptr;
+    in.buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    if (!text.empty()) std::memcpy(in.buffer.get(), text.data(), text.size());
+    in.begin = 0;
+    in.end = text.size();
+    in.atEnd = true;  // the whole input is already in the chunk
+    in.failed = false;
+}
+
 void attachTextInput(TextInput& in, std::FILE* file) {
     in.file = file;
     in.buffer = std::make_unique_for_overwrite<char[]>(kReadChunk);

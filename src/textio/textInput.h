@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Block.h"
 #include "TextInput.h"
@@ -33,6 +34,10 @@ inline ReadResult readBlock(TextInput& in, Block& block) {
     }
     return ReadResult::Block;
 }
+
+// Reads `text` as if it were a file's bytes (a copy is kept): the same lines, CR LF and Ctrl-Z
+// rules, and the same End after the last line.
+void openMemoryInput(TextInput& in, std::string_view text);
 
 // Reads from a stream that is already open (a test's memory stream, say).
 void attachTextInput(TextInput& in, std::FILE* file);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "checkTestSupport.h"
+#include "support/checkTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "check/MachineState.h"
+#include "check/controlState.h"
 
 MachineState powerOn(const Vec3& start) {
     MachineState state;

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "check/Motion.h"
-#include "check/ProgramRun.h"
-#include "check/lineSource.h"
 #include "check/machineTables.h"
+#include "check/motionFeed.h"
+#include "textio/textInput.h"
 
 // A program run from text in memory; every motion it makes, down to the smallest.
 inline std::vector<Motion> runText(ProgramRun& run, std::string_view text,
                                    bool decimalPoint = false, const Vec3& start = {}) {
-    openMemorySource(run.source, text);
+    openMemoryInput(run.source, text);
     startProgramRun(run, ProgramRole::Source, decimalPoint, start);
     std::vector<Motion> motions;
     Motion motion;

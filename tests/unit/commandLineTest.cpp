@@ -1,4 +1,4 @@
-#include "check/checkOptions.h"
+#include "check/commandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "reportSummary.h"
+#include "support/reportSummary.h"
 #include "support/runProgram.h"
 
 namespace {
@@ -190,10 +190,11 @@ TEST_P(Corpus, VerdictIsExplainedByTheSourcesBlocks) {
     ScratchDir scratch;
     fs::copy_file(program, scratch.work() / "source.nc");
     const RunResult conversion =
-        runProgram(KOVREN_BIN, scratch, {"source.nc", "converted.nc", row.mode, "-s", "0,0,0"});
+        runProgram(KOVREN_BINARY, scratch, {"source.nc", "converted.nc", row.mode, "-s", "0,0,0"});
     ASSERT_EQ(conversion.status, 0) << conversion.console;
-    const RunResult check = runProgram(
-        KOVREN_CHECK_BIN, scratch, {"source.nc", "converted.nc", row.mode, "-s", "0,0,0", "--all"});
+    const RunResult check =
+        runProgram(KOVREN_CHECK_BINARY, scratch,
+                   {"source.nc", "converted.nc", row.mode, "-s", "0,0,0", "--all"});
     ASSERT_EQ(check.errors, "");
     const Findings findings = findingsOf(check.console);
     EXPECT_EQ(check.status, row.firstMotion == 0 ? 0 : 1) << findings.verdict;

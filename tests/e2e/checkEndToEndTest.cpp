@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reportSummary.h"
+#include "support/reportSummary.h"
 #include "support/runProgram.h"
 
 namespace {
@@ -107,7 +107,7 @@ TEST(CheckPairs, VerdictFirstDifferenceAndHazard) {
         copyFixture(pair.converted, scratch.work());
         std::vector<std::string> arguments = {pair.source, pair.converted};
         arguments.insert(arguments.end(), pair.options.begin(), pair.options.end());
-        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, arguments);
+        const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch, arguments);
         const ReportSummary report = summarize(run.console);
         EXPECT_EQ(run.status, pair.status) << run.console << run.errors;
         EXPECT_EQ(report.verdict, pair.verdict);
@@ -122,12 +122,12 @@ TEST(CheckPairs, ConvertersOutputFollowsItsSource) {
     ScratchDir scratch;
     copyFixture("same_path.nc", scratch.work());
     const RunResult conversion =
-        runProgram(KOVREN_BIN, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
+        runProgram(KOVREN_BINARY, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
     ASSERT_EQ(conversion.status, 0) << conversion.console;
     EXPECT_EQ(ScratchDir::readFile(scratch.work() / "out.nc"),
               ScratchDir::readFile(kFixtures / "same_path_kovren.nc"));
-    const RunResult check =
-        runProgram(KOVREN_CHECK_BIN, scratch, {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
+    const RunResult check = runProgram(KOVREN_CHECK_BINARY, scratch,
+                                       {"same_path.nc", "out.nc", "-d", "-s", "0,0,100."});
     EXPECT_EQ(check.status, 0) << check.console;
     EXPECT_EQ(summarize(check.console).verdict,
               "9 motions compared, 0 differ, max deviation 0.0000");
@@ -147,7 +147,7 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
         "G0 X999.\r\n";
     scratch.write("dos.nc", dos);
     copyFixture("g28_middle_inc.nc", scratch.work());
-    const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch,
+    const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch,
                                      {"dos.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100."});
     const ReportSummary report = summarize(run.console);
     EXPECT_EQ(run.status, 1);
@@ -170,7 +170,7 @@ TEST(CheckPairs, AllListsEveryDifference) {
     for (bool all : {false, true}) {
         std::vector<std::string> arguments = {"a.nc", "b.nc"};
         if (all) arguments.push_back("--all");
-        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, arguments);
+        const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch, arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.console.find("motion 20 is"), std::string::npos);
         EXPECT_EQ(run.console.find("motion 21 is") != std::string::npos, all);
@@ -195,12 +195,12 @@ TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
     ScratchDir scratch;
     scratch.write("a.nc", "G0 X1.\n");
     for (const Row& row : rows) {
-        const RunResult run = runProgram(KOVREN_CHECK_BIN, scratch, row.arguments);
+        const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch, row.arguments);
         EXPECT_EQ(run.status, 2) << row.message;
         EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
         EXPECT_EQ(run.console, "");
     }
-    const RunResult help = runProgram(KOVREN_CHECK_BIN, scratch, {"-h"});
+    const RunResult help = runProgram(KOVREN_CHECK_BINARY, scratch, {"-h"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.console.rfind("usage: kovren-check", 0), 0u);
 }

@@ -1,9 +1,10 @@
-#include "check/ProgramRun.h"
+#include "check/motionFeed.h"
 
 #include "check/arcGeometry.h"
-#include "check/lineSource.h"
+#include "check/controlState.h"
 #include "check/notes.h"
 #include "check/wordReader.h"
+#include "textio/textInput.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void recordEvents(ProgramRun& run) {
 // Reads and runs the next block. False at the end of the program or of the file.
 bool runNextBlock(ProgramRun& run) {
     if (run.state.ended) return false;
-    const ReadResult read = readLine(run.source, run.block);
+    const ReadResult read = readBlock(run.source, run.block);
     if (read != ReadResult::Block) {
         run.readFailed = read == ReadResult::Error;
         return false;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "check/ProgramRun.h"
+
+// Gets `run` ready to read its program from `run.source`, with the tool at `start` (program
+// coordinates, program units) once the program first needs a position.
+void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start);
+
+// The program's next motion. A move that takes the tool no farther than `tolerance` (in the
+// program's units) from where it starts is passed over; a full circle is not. False when the
+// program has ended or its file failed (`readFailed`).
+bool nextMotion(ProgramRun& run, double tolerance, Motion& motion);
