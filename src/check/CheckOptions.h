@@ -13,4 +13,5 @@ struct CheckOptions {
     double tolerance = 0.001;  // --tolerance T, in the programs' own units
     bool all = false;          // --all: list every differing motion, not only the first ones
     bool help = false;         // -h, --help
+    bool version = false;      // --version
 };

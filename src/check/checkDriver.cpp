@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Version.h"
 #include "check/commandLine.h"
 #include "check/comparison.h"
 #include "check/motionFeed.h"
@@ -24,6 +25,7 @@ constexpr char kHelp[] =
     "  --tolerance T  the largest deviation that still agrees, in program units (default 0.001)\n"
     "  --all          list every differing motion, not only the first 20\n"
     "  -h, --help     show this text\n"
+    "  --version      show the program's name and version\n"
     "\n"
     "Give -d or -n and -s as they were given to the conversion.\n"
     "Exit status: 0 every motion agrees, 1 some motion differs, 2 usage error or unreadable "
@@ -69,6 +71,10 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
     if (run.options.help) {
         std::fputs(kUsage, out);
         std::fputs(kHelp, out);
+        return CheckStatus::Agree;
+    }
+    if (run.options.version) {
+        std::fputs("kovren-check " KOVREN_VERSION "\n", out);
         return CheckStatus::Agree;
     }
     if (!openProgram(run.source, run.options.names[0], err)) return CheckStatus::Failed;

@@ -9,7 +9,7 @@
 
 // How a check ended. Only the entry point turns it into an exit status.
 enum class CheckStatus {
-    Agree,   // every motion agrees within the tolerance (or the help screen was shown): 0
+    Agree,   // every motion agrees within the tolerance (or the help or version was shown): 0
     Differ,  // some motion differs: 1
     Failed,  // the command line cannot be used, or a file cannot be read: 2
 };

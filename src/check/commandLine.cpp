@@ -36,6 +36,8 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
         options.all = true;
     } else if (argument == "-h" || argument == "--help") {
         options.help = true;
+    } else if (argument == "--version") {
+        options.version = true;
     } else if (argument == "-s" || argument == "--tolerance") {
         if (i + 1 >= argc) {
             error = std::string(argument) + " needs a value";
@@ -93,7 +95,7 @@ bool scanCheckOptions(int argc, const char* const* argv, CheckOptions& options,
             return false;
         }
     }
-    if (options.help) return true;
+    if (options.help || options.version) return true;
     if (scan.names < 2) {
         error = "two programs are needed: the source and its conversion";
         return false;

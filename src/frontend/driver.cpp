@@ -62,6 +62,10 @@ Status runKovren(int argc, const char* const* argv, RunState& run) {
         printHelp(run.console);
         return Status::Done;
     }
+    if (asksForVersion(argc, argv)) {
+        printVersion(run.console);
+        return Status::Done;
+    }
     if (run.options.startPointPos != 0) {
         if (Status s = takeStartOption(argc, argv, run); s != Status::Ok) return s;
     }

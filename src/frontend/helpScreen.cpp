@@ -1,10 +1,15 @@
 #include "frontend/helpScreen.h"
 
+#include "Version.h"
 #include "frontend/console.h"
 
+// The frame around the name is drawn for a version of three characters, such as "3.1".
+static_assert(sizeof(KOVREN_VERSION) == 4, "the help screen's frame needs a new width");
+
+// clang-format off
 const char kHelpText[] =
     "=====================\n"
-    "=    KOVREN v3.1    =\n"
+    "=    KOVREN v" KOVREN_VERSION "    =\n"
     "=====================\n\n"
     " usage:  kovren [input-file] [output-file]\n"
     "                [-o] [-d] [-n]\n"
@@ -31,7 +36,12 @@ const char kHelpText[] =
     "\n"
     "    -h :  Display help.\n"
     "\n\n";
+// clang-format on
 
 void printHelp(Console& console) {
     showText(console, kHelpText);
+}
+
+void printVersion(Console& console) {
+    showText(console, "kovren " KOVREN_VERSION "\n");
 }

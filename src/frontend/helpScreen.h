@@ -6,3 +6,6 @@
 extern const char kHelpText[];
 
 void printHelp(Console& console);
+
+// "kovren 3.1": the program's name and version on one line.
+void printVersion(Console& console);

@@ -20,12 +20,19 @@ Options scanOptions(int argc, const char* const* argv) {
             options.noDecimalPointPos = i;
             options.optionCount += 1;
         }
-        if (argument == "-h") {
+        if (argument == "-h" || argument == "--help") {
             options.helpPos = i;
             options.optionCount += 1;
         }
     }
     return options;
+}
+
+bool asksForVersion(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version") return true;
+    }
+    return false;
 }
 
 int nameCount(int argc, const Options& options) {

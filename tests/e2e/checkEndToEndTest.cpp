@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "support/reportSummary.h"
 #include "support/runProgram.h"
 
@@ -200,9 +201,14 @@ TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
         EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
         EXPECT_EQ(run.console, "");
     }
-    const RunResult help = runProgram(KOVREN_CHECK_BINARY, scratch, {"-h"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.console.rfind("usage: kovren-check", 0), 0u);
+    for (const char* option : {"-h", "--help"}) {
+        const RunResult help = runProgram(KOVREN_CHECK_BINARY, scratch, {option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.console.rfind("usage: kovren-check", 0), 0u);
+    }
+    const RunResult version = runProgram(KOVREN_CHECK_BINARY, scratch, {"a.nc", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.console, "kovren-check " KOVREN_VERSION "\n");
 }
 
 }  // namespace

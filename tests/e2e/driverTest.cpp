@@ -1,6 +1,7 @@
 // Runs of the real program: command lines, console answers, failures and whole programs.
 #include <gtest/gtest.h>
 
+#include "Version.h"
 #include "support/runCase.h"
 
 namespace {
@@ -65,6 +66,15 @@ TEST(Driver, OptionsAndAnswers) {
     const std::vector<FileBytes> in = {{"in.nc", kProgram}};
     const RunCase cases[] = {
         {"-h alone", {"-h"}, "", {}, kHelpText, 0, {}, {}},
+        {"--help is -h", {"in.nc", "out.nc", "--help"}, "", {}, kHelpText, 0, {}, {"out.nc"}},
+        {"--version: name and version, no file opened or created",
+         {"in.nc", "out.nc", "-o", "--version"},
+         "",
+         {},
+         "kovren " KOVREN_VERSION "\n",
+         0,
+         {},
+         {"out.nc", "in_inc.nc"}},
         {"-h anywhere: no file opened or created",
          {"in.nc", "out.nc", "-h"},
          "",

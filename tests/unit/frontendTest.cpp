@@ -22,6 +22,7 @@ TEST(ScanOptions, PositionsCountsAndNames) {
         {{"in.nc", "out.nc", "-s"}, {0, 3, 0, 0, 0, 2}, 1},
         {{"in.nc", "-s", "-d"}, {0, 2, 3, 0, 0, 3}, 0},
         {{"-o", "-n", "-h"}, {1, 0, 0, 2, 3, 3}, 0},
+        {{"in.nc", "--help", "--version"}, {0, 0, 0, 0, 2, 1}, 2},
     };
     for (const Row& r : rows) {
         std::vector<const char*> argv = {"kovren"};
