@@ -1,14 +1,30 @@
 #pragma once
 
-#include "MotionMode.h"
+#include "DistanceMode.h"
+#include "ModalState.h"
 #include "Position.h"
 
-// What the conversion knows between one block and the next.
+// Whether each axis's position is the one the machine running the output really has.
+struct AxisKnown {
+    bool x = true;
+    bool y = true;
+    bool z = true;
+
+    bool& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
+};
+
+// What the conversion knows between one block and the next. Per axis it keeps three things: the
+// tracked position (`current`), the position the written numbers add up to (`machine`) and
+// whether that position is known (`known`).
 struct ConversionState {
     Position current{};  // where the absolute program has put the tool after the last block
     Position machine{};  // the start point plus every increment actually written: where the
                          // machine running the output stands, used to keep rounding from adding up
-    MotionMode mode = MotionMode::Absolute;  // how the next block's X, Y, Z are meant
+    AxisKnown known{};   // per axis: the tracked position is the machine's (a return to a
+                         // reference point or a machine-coordinate move makes it unknown)
+    DistanceMode distance = DistanceMode::Absolute;  // how the next block's X, Y, Z are meant
+    ModalState modal{};        // the modal codes in force: motion, plane, arc centres, tool
+                               // length, work system, cutter compensation, cycle retract
     bool decimalPoint = true;  // on: "10" is 0.010 and whole numbers are written "10."
     bool wordWritten = false;  // cleared per block, set by a written word, read at its line feed
 };

@@ -2,6 +2,7 @@
 
 #include "conversion/motionBlock.h"
 #include "conversion/workOffset.h"
+#include "coordinates/modeLines.h"
 #include "textio/textOutput.h"
 
 BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
@@ -12,10 +13,10 @@ BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
 }
 
 void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
-    if (!convertCommonMotionBlock(block, state, out)) convertBlockGenerally(block, state, out);
+    if (!convertBlockQuick(block, state, out)) convertBlockExact(block, state, out);
 }
 
-void convertBlockGenerally(Block& block, ConversionState& state, TextOutput& out) {
+void convertBlockExact(Block& block, ConversionState& state, TextOutput& out) {
     const auto [codeEnd, codes] = scanCode(block.text());
     if (classifyBlock(std::string_view(block.data, codeEnd), codes) == BlockKind::Motion) {
         rewriteMotionBlock(block, codeEnd, codes, state, out);
@@ -27,17 +28,17 @@ void convertBlockGenerally(Block& block, ConversionState& state, TextOutput& out
         // every increment after it as a position: G91 follows it on a line of its own.
         if (codes.g90 && findOutsideComments(std::string_view(block.data, codeEnd), "G90") !=
                              std::string_view::npos) {
-            if (!block.hasLineFeed()) writeText(out, "\n");
-            writeText(out, "G91\n");
+            writeG91Line(block, out);
         }
     }
 }
 
-ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state) {
+ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
+                         bool blockWaiting) {
     while (!out.failed) {
         state.wordWritten = false;
-        if (state.mode == MotionMode::Pending) {
-            state.mode = MotionMode::Absolute;
+        if (blockWaiting) {
+            blockWaiting = false;
         } else {
             const ReadResult read = readBlock(in, block);
             if (read != ReadResult::Block) return read;

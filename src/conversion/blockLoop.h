@@ -21,9 +21,11 @@ void convertBlock(Block& block, ConversionState& state, TextOutput& out);
 
 // convertBlock without the one-pass shortcut for the common motion block: classifies the block
 // and takes the path of its kind.
-void convertBlockGenerally(Block& block, ConversionState& state, TextOutput& out);
+void convertBlockExact(Block& block, ConversionState& state, TextOutput& out);
 
-// Converts block after block until the input is exhausted. A block waiting in Pending (read ahead
-// for the start point) is converted first, also when it is the input's last line. Stops early
-// when the output can no longer be written. Returns End, or Error when the input could not be read.
-ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state);
+// Converts block after block until the input is exhausted. With `blockWaiting`, the block already
+// in `block` (read ahead while the start point was found) is converted first, also when it is the
+// input's last line. Stops early when the output can no longer be written. Returns End, or Error
+// when the input could not be read.
+ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
+                         bool blockWaiting);

@@ -17,9 +17,9 @@ void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
         std::size_t at = findOutsideComments(code, "G90");
         if (at == std::string_view::npos) at = code.find("G90");
         block.data[at + 2] = '1';
-        state.mode = MotionMode::Absolute;
+        state.distance = DistanceMode::Absolute;
     } else if (codes.g91) {
-        state.mode = MotionMode::Incremental;
+        state.distance = DistanceMode::Incremental;
     }
 }
 
@@ -37,7 +37,7 @@ bool needsGeneralPath(const BlockCodes& codes) {
 
 }  // namespace
 
-bool convertCommonMotionBlock(const Block& block, ConversionState& state, TextOutput& out) {
+bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
     const std::size_t size = block.size;
     if (size > kCommonBlockLimit) return false;
     // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end

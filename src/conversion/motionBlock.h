@@ -23,4 +23,4 @@ void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& cod
 // ("G01 X12.25 Y3.1 Z-1.234\n", "X12.5 Y3.1\n"). The codes are noted while the block is converted
 // straight into the output buffer. For any other block it returns false with the state and the
 // output as they were, and the block takes the general path.
-bool convertCommonMotionBlock(const Block& block, ConversionState& state, TextOutput& out);
+bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out);

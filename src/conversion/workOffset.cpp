@@ -1,20 +1,18 @@
 #include "conversion/workOffset.h"
 
+#include "coordinates/modeLines.h"
 #include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
 void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCodes& codes,
                           ConversionState& state, TextOutput& out) {
     const bool wrapInG90 =
-        state.mode == MotionMode::Absolute && codes.coordinate && !codes.g90 && !codes.g91;
+        state.distance == DistanceMode::Absolute && codes.coordinate && !codes.g90 && !codes.g91;
     if (wrapInG90) writeText(out, "G90\n");
     writeText(out, block.text());
-    if (codes.g90 || wrapInG90) {
-        if (!block.hasLineFeed()) writeText(out, "\n");  // never glue G91 onto the block's words
-        writeText(out, "G91\n");
-    }
-    if (codes.g90) state.mode = MotionMode::Absolute;
-    if (codes.g91) state.mode = MotionMode::Incremental;
+    if (codes.g90 || wrapInG90) writeG91Line(block, out);
+    if (codes.g90) state.distance = DistanceMode::Absolute;
+    if (codes.g91) state.distance = DistanceMode::Incremental;
     trackWorkOffsetPosition(std::string_view(block.data, codeEnd), state);
 }
 
@@ -24,7 +22,7 @@ void trackWorkOffsetPosition(std::string_view code, ConversionState& state) {
         if (c != 'X' && c != 'Y' && c != 'Z') continue;
         const ValueText value = scanValueText(code, i);
         const double v = applyUnitRule(value.text, state.decimalPoint);
-        if (state.mode == MotionMode::Incremental) {
+        if (state.distance == DistanceMode::Incremental) {
             state.current.axis(c) += v;
             state.machine.axis(c) += v;
         } else {

@@ -96,14 +96,14 @@ std::size_t formatFixedExact(double x, int decimals, char* out) {
 std::size_t formatFixed(double x, int decimals, char* out) {
     std::size_t length = 0;
     std::uint64_t units = 0;
-    if (formatFixedQuickly(x, decimals, out, length, units)) return length;
+    if (formatFixedQuick(x, decimals, out, length, units)) return length;
     return formatFixedExact(x, decimals, out);
 }
 
-std::size_t formatFixedValueSlowly(double x, int decimals, char* out, double& value) {
+std::size_t formatFixedValueExact(double x, int decimals, char* out, double& value) {
     std::size_t length = 0;
     std::uint64_t units = 0;
-    if (!formatFixedQuickly(x, decimals, out, length, units)) {
+    if (!formatFixedQuick(x, decimals, out, length, units)) {
         length = formatFixedExact(x, decimals, out);
     }
     value = std::isfinite(x) ? parseDecimal(std::string_view(out, length)) : x;

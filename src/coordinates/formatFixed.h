@@ -54,8 +54,8 @@ inline constexpr std::array<char, 3000> kThreeDigits = [] {
 // that rounding moves x by at most half a unit of its 17th digit, which in units of R is below
 // P * 1e-16 < P / 2^53. Such values (and huge, tiny or subnormal ones) go to the exact digits.
 // `units` is the rounded |x| in units of the last decimal written: 12.3456 -> "12.346", 12346.
-inline bool formatFixedQuickly(double x, int decimals, char* out, std::size_t& length,
-                               std::uint64_t& units) {
+inline bool formatFixedQuick(double x, int decimals, char* out, std::size_t& length,
+                             std::uint64_t& units) {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
@@ -89,7 +89,7 @@ inline bool formatFixedQuickly(double x, int decimals, char* out, std::size_t& l
 }
 
 // formatFixedValue for every value; formatFixedValue's own work when the quick path declines.
-std::size_t formatFixedValueSlowly(double x, int decimals, char* out, double& value);
+std::size_t formatFixedValueExact(double x, int decimals, char* out, double& value);
 
 // formatFixed, also giving the number its text stands for, as parseDecimal reads the text back:
 //   12.3456, 3 decimals -> "12.346" and 12.346    -0.0003, 0 decimals -> "-0" and -0.0
@@ -98,11 +98,11 @@ std::size_t formatFixedValueSlowly(double x, int decimals, char* out, double& va
 inline std::size_t formatFixedValue(double x, int decimals, char* out, double& value) {
     std::size_t length = 0;
     std::uint64_t units = 0;
-    if (formatFixedQuickly(x, decimals, out, length, units) && units <= std::uint64_t{1} << 53) {
+    if (formatFixedQuick(x, decimals, out, length, units) && units <= std::uint64_t{1} << 53) {
         const double whole = static_cast<double>(units);
         const double magnitude = decimals == 0 ? whole : whole / 1000.0;
         value = std::signbit(x) ? -magnitude : magnitude;
         return length;
     }
-    return formatFixedValueSlowly(x, decimals, out, value);
+    return formatFixedValueExact(x, decimals, out, value);
 }

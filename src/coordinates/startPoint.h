@@ -1,25 +1,38 @@
 #pragma once
 
-#include "RunState.h"
-#include "Status.h"
-#include "gcode/blockText.h"
+#include <string>
 
-// Without a start point on the command line: copies the program's header up to the mode block
-// (the first block with G90, G91 or G92 that does not begin with "("), then takes the start point
-// from the mode block's G92 words or asks for it, and scales it into the current position.
-// Ends the run (Failed) with the placement warning when a header block carries coordinates, with
-// no message when no mode block comes, and with "ERROR: no start point given\n" when standard
-// input ends before a start value is typed.
-Status readStartPoint(RunState& run);
+#include "Block.h"
+#include "TextInput.h"
+#include "TextOutput.h"
 
-// Copies header blocks (empty lines dropped, "G91\n" after one with G53..G59 and G90) until the
-// mode block, which is left in run.block unwritten.
-Status runPreamble(RunState& run);
+// How the header pass ended.
+enum class HeaderEnd {
+    ModeBlock,         // the mode block waits in the block, unwritten
+    PlacementWarning,  // a header block carries coordinates: the run stops with the warning
+    NoModeBlock,       // the input ended before a mode block: the run stops without a message
+    ReadError,         // the input could not be read
+};
 
-// The start texts from the first X, Y and Z of a G92 mode block; the block is written unchanged
-// (and followed by "G91\n" when it selects G90), motion mode Absolute. An axis that the block
-// lacks is asked for. "G92X-10.5Y.5Z100" -> "-10.5", ".5", "100".
-Status takeG92Start(RunState& run, const BlockCodes& codes);
+// Copies the program's header up to the mode block: the first block with G90, G91 or G92 that
+// does not begin with "(". Empty lines are dropped, and a header block with G53..G59 and G90 gets
+// "G91\n" after it. A header block with an X, Y or Z and none of "(", G28, G30, G10, G53..G59 ends
+// the pass before it is written:
+//   "%\n" "(MAIN)\n" "G90 G0 X0\n" -> writes "%\n" "(MAIN)\n", ModeBlock with "G90 G0 X0\n" waiting
+//   "%\n" "X10.\n" -> writes "%\n", PlacementWarning
+HeaderEnd copyHeader(TextInput& in, TextOutput& out, Block& block);
 
-// The three start prompts; the mode block waits in run.block, motion mode Pending.
-Status askStartPoint(RunState& run);
+// What the mode block gives towards the start point.
+struct StartFound {
+    std::string texts[3];       // the X, Y and Z start texts the mode block's G92 gives
+    bool missing[3] = {};       // the axes still to be asked for
+    bool blockWaiting = false;  // the mode block is unwritten: the block loop converts it first
+};
+
+// A G92 mode block gives the texts of its first X, Y and Z and is written unchanged (followed by
+// "G91\n" when it selects G90); an axis it lacks is missing. Any other mode block gives nothing
+// (all three missing) and waits for the block loop:
+//   "G92X-10.5Y.5Z100\n" -> "-10.5", ".5", "100", none missing, written
+//   "G92 G90 X1.\n" -> "1.", Y and Z missing, written with "G91\n" after it
+//   "G90 X1.\n" -> all missing, waiting
+StartFound takeModeBlockStart(const Block& block, TextOutput& out);

@@ -98,7 +98,7 @@ inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t
     const double base = current;
     double increment = v - base;
     current = v;
-    if (state.mode == MotionMode::Incremental) {
+    if (state.distance == DistanceMode::Incremental) {
         increment = v;
         current = base + v;
     }

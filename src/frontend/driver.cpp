@@ -14,6 +14,11 @@ namespace {
 
 constexpr char kDecimalPointQuestion[] = "\nIs your input ABS_FILE with the decimal-point? (Y/N): ";
 constexpr char kBadStartOption[] = "ERROR: -s needs a value of the form x,y,z\n";
+constexpr char kPlacementWarning[] =
+    "Warning:in input file the location of G92/G90/G91 maybe wrong!\n";
+constexpr char kNoStartPoint[] = "ERROR: no start point given\n";
+constexpr const char* kStartPrompts[3] = {
+    "\nINPUT START-X: ", "\nINPUT START-Y: ", "\nINPUT START-Z: "};
 
 Status readFailed(RunState& run) {
     showText(run.console, "ERROR: can't read " + run.inputName + "\n");
@@ -35,7 +40,44 @@ Status takeStartOption(int argc, const char* const* argv, RunState& run) {
     return Status::Ok;
 }
 
+// Asks for one start text; standard input that ends first stops the run.
+Status askStartAxis(RunState& run, int axis) {
+    showText(run.console, kStartPrompts[axis]);
+    std::optional<std::string> answer = readToken(run.console);
+    if (!answer) {
+        showText(run.console, kNoStartPoint);
+        return Status::Failed;
+    }
+    run.startTexts[axis] = std::move(*answer);
+    return Status::Ok;
+}
+
 }  // namespace
+
+Status readStartPoint(RunState& run, bool& blockWaiting) {
+    switch (copyHeader(run.input, run.output, run.block)) {
+        case HeaderEnd::ModeBlock:
+            break;
+        case HeaderEnd::PlacementWarning:
+            showText(run.console, kPlacementWarning);
+            return Status::Failed;
+        case HeaderEnd::NoModeBlock:
+            return Status::Failed;
+        case HeaderEnd::ReadError:
+            return readFailed(run);
+    }
+    StartFound found = takeModeBlockStart(run.block, run.output);
+    blockWaiting = found.blockWaiting;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!found.missing[axis]) {
+            run.startTexts[axis] = std::move(found.texts[axis]);
+        } else if (Status s = askStartAxis(run, axis); s != Status::Ok) {
+            return s;
+        }
+    }
+    scaleStartPoint(run.startTexts, run.state);
+    return Status::Ok;
+}
 
 Status readFirstBlock(RunState& run) {
     const ReadResult read = readBlock(run.input, run.block);
@@ -77,13 +119,14 @@ Status runKovren(int argc, const char* const* argv, RunState& run) {
 Status convertFiles(RunState& run) {
     if (Status s = readFirstBlock(run); s != Status::Ok) return s;
     askDecimalPoint(run);
+    bool blockWaiting = true;  // the block read last is not yet written
     if (run.options.startPointPos != 0) {
-        run.state.mode = MotionMode::Pending;
         scaleStartPoint(run.startTexts, run.state);
-    } else if (Status s = readStartPoint(run); s != Status::Ok) {
+    } else if (Status s = readStartPoint(run, blockWaiting); s != Status::Ok) {
         return s;
     }
-    if (convertBlocks(run.input, run.output, run.block, run.state) == ReadResult::Error) {
+    if (convertBlocks(run.input, run.output, run.block, run.state, blockWaiting) ==
+        ReadResult::Error) {
         return readFailed(run);
     }
     return Status::Ok;

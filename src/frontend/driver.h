@@ -12,6 +12,13 @@ Status runKovren(int argc, const char* const* argv, RunState& run);
 // start texts when "-s" was given, else from the program or the console) and the block loop.
 Status convertFiles(RunState& run);
 
+// Without "-s": copies the header, takes the start texts the mode block gives and asks the console
+// for the others, then scales them into the start point. `blockWaiting` tells whether the mode
+// block is left unwritten for the block loop. Stops the run (Failed) with the placement warning
+// when a header block carries coordinates, with no message when no mode block comes, and with
+// "ERROR: no start point given\n" when standard input ends before a start text is typed.
+Status readStartPoint(RunState& run, bool& blockWaiting);
+
 // Reads the first block into run.block. An empty input fails without a message.
 Status readFirstBlock(RunState& run);
 

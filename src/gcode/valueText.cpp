@@ -93,7 +93,7 @@ bool isAboveOne(std::string_view body) {
 }
 
 // Exact conversion of a number's characters through std::from_chars (which has no D exponent).
-double convertExactly(const NumberSpan& span) {
+double parseDecimalExact(const NumberSpan& span) {
     std::string body(span.body);
     for (char& c : body) {
         if (c == 'D' || c == 'd') c = 'e';
@@ -109,7 +109,7 @@ double convertExactly(const NumberSpan& span) {
 
 // "-12.345" and the like without an exponent: when every significant digit fits a double's
 // mantissa and the power of ten is exact, one division is the correctly rounded value.
-bool convertQuickly(std::string_view text, double& value, bool& point) {
+bool parseDecimalQuick(std::string_view text, double& value, bool& point) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) i = 1;
@@ -165,21 +165,21 @@ double parseDecimal(std::string_view text) {
     if (!span.hasDigit) return 0.0;
     double value = 0.0;
     bool point = false;
-    if (convertQuickly(span.body, value, point)) return span.negative ? -value : value;
-    return convertExactly(span);
+    if (parseDecimalQuick(span.body, value, point)) return span.negative ? -value : value;
+    return parseDecimalExact(span);
 }
 
 double applyUnitRule(std::string_view text, bool decimalPoint) {
     double value = 0.0;
     bool point = false;
-    if (!convertQuickly(text, value, point)) {
+    if (!parseDecimalQuick(text, value, point)) {
         value = parseDecimal(text);
         point = text.find('.') != std::string_view::npos;
     }
     return decimalPoint && !point ? value / 1000.0 : value;
 }
 
-WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool decimalPoint) {
+WordValue readWordValueExact(std::string_view block, std::size_t letter, bool decimalPoint) {
     const ValueText text = scanValueText(block, letter);
     return {applyUnitRule(text.text, decimalPoint), text.last};
 }

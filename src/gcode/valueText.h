@@ -38,7 +38,7 @@ struct WordValue {
 };
 
 // scanValueText and applyUnitRule in one call, for every form of word.
-WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool decimalPoint);
+WordValue readWordValueExact(std::string_view block, std::size_t letter, bool decimalPoint);
 
 // The same in one pass over the characters for the form nearly every word has: the number right
 // after the letter, an optional "-", at most 19 digits with at most one "." and no more value
@@ -47,13 +47,13 @@ WordValue readWordValueSlowly(std::string_view block, std::size_t letter, bool d
 // Such a number is mantissa / 10^decimals with an exact mantissa and power of ten, so one
 // division gives the correctly rounded value:
 //   "X12.345" -> 12345 / 1e3    "X12345", decimal-point mode -> 12345 / 1e3    "X12." -> 12
-// Every other form goes to readWordValueSlowly.
+// Every other form goes to readWordValueExact.
 inline WordValue readWordValue(std::string_view block, std::size_t letter, bool decimalPoint) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                               1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                               1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     if (letter + 1 >= block.size() || isValueChar(block.back())) {
-        return readWordValueSlowly(block, letter, decimalPoint);
+        return readWordValueExact(block, letter, decimalPoint);
     }
     const char* p = block.data() + letter + 1;
     const bool negative = *p == '-';
@@ -77,7 +77,7 @@ inline WordValue readWordValue(std::string_view block, std::size_t letter, bool 
         digits += decimals;
     }
     if (digits == 0 || digits > 19 || isValueChar(*p) || mantissa > (std::uint64_t{1} << 53)) {
-        return readWordValueSlowly(block, letter, decimalPoint);
+        return readWordValueExact(block, letter, decimalPoint);
     }
     double value = static_cast<double>(mantissa);
     if (point) {

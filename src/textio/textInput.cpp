@@ -61,7 +61,7 @@ void attachTextInput(TextInput& in, std::FILE* file) {
     in.atEnd = in.failed = false;
 }
 
-ReadResult readBlockSlowly(TextInput& in, Block& block) {
+ReadResult readBlockExact(TextInput& in, Block& block) {
     bool gathering = false;
     in.line.clear();
     for (;;) {

@@ -14,7 +14,7 @@ bool openTextInput(TextInput& in, const std::string& name);
 
 // readBlock's work when the next line does not lie whole in the chunk: reads the next chunks and
 // gathers the line, or finds the end of the input.
-ReadResult readBlockSlowly(TextInput& in, Block& block);
+ReadResult readBlockExact(TextInput& in, Block& block);
 
 // Delivers the next whole line. "G01 X1.\r\n" arrives as "G01 X1.\n"; a CR not followed by a line
 // feed stays; a Ctrl-Z byte (26) ends the input for good. End: nothing is left. Error: the file
@@ -24,7 +24,7 @@ inline ReadResult readBlock(TextInput& in, Block& block) {
     char* const start = in.buffer.get() + in.begin;
     const std::size_t left = in.end - in.begin;
     const void* feed = left != 0 ? std::memchr(start, '\n', left) : nullptr;
-    if (feed == nullptr) return readBlockSlowly(in, block);
+    if (feed == nullptr) return readBlockExact(in, block);
     const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
     in.begin += take;
     block = Block{start, take};

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr MotionMode A = MotionMode::Absolute;
-constexpr MotionMode I = MotionMode::Incremental;
+constexpr DistanceMode A = DistanceMode::Absolute;
+constexpr DistanceMode I = DistanceMode::Incremental;
 
 struct BlockCase {
-    MotionMode modeBefore;
+    DistanceMode modeBefore;
     Position before;
     const char* block;
     const char* output;  // line feeds shown as written: CR LF
-    MotionMode modeAfter;
+    DistanceMode modeAfter;
     Position after;
     const char* why;
 };
@@ -28,14 +28,14 @@ void runCases(const BlockCase* cases, std::size_t count) {
         const BlockCase& c = cases[i];
         SCOPED_TRACE(c.why);
         ConversionState state;
-        state.mode = c.modeBefore;
+        state.distance = c.modeBefore;
         state.current = state.machine = c.before;
         TextOutput out = memoryOutput();
         std::string bytes = c.block;
         Block block{bytes.data(), bytes.size()};
         convertBlock(block, state, out);
         EXPECT_EQ(written(out), c.output);
-        EXPECT_EQ(state.mode, c.modeAfter);
+        EXPECT_EQ(state.distance, c.modeAfter);
         EXPECT_EQ(state.current.x, c.after.x);
         EXPECT_EQ(state.current.y, c.after.y);
         EXPECT_EQ(state.current.z, c.after.z);
@@ -287,7 +287,7 @@ TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
     for (int i = 0; i < 100'000; ++i) {
         const std::string text = randomBlock(rng);
         ConversionState start;
-        start.mode = rng() % 2 ? MotionMode::Absolute : MotionMode::Incremental;
+        start.distance = rng() % 2 ? DistanceMode::Absolute : DistanceMode::Incremental;
         start.decimalPoint = rng() % 2;
         start.current = {thousandths(rng) / 1000.0, thousandths(rng) / 1000.0, 0.0004};
         start.machine = {start.current.x, start.current.y + 0.0004, 0.0};
@@ -299,10 +299,10 @@ TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
         Block quickBlock{quickBytes.data(), quickBytes.size()};
         Block generalBlock{generalBytes.data(), generalBytes.size()};
         convertBlock(quickBlock, quick, quickOut);
-        convertBlockGenerally(generalBlock, general, generalOut);
+        convertBlockExact(generalBlock, general, generalOut);
         SCOPED_TRACE(text);
         ASSERT_EQ(written(quickOut), written(generalOut));
-        ASSERT_EQ(quick.mode, general.mode);
+        ASSERT_EQ(quick.distance, general.distance);
         ASSERT_EQ(quick.wordWritten, general.wordWritten);
         for (char axis : {'X', 'Y', 'Z'}) {
             ASSERT_EQ(quick.current.axis(axis), general.current.axis(axis));

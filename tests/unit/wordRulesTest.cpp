@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr MotionMode A = MotionMode::Absolute;
-constexpr MotionMode I = MotionMode::Incremental;
+constexpr DistanceMode A = DistanceMode::Absolute;
+constexpr DistanceMode I = DistanceMode::Incremental;
 
 struct WordCase {
     bool decimalPoint;
-    MotionMode mode;
+    DistanceMode mode;
     double before;
     const char* word;
     const char* written;
@@ -25,7 +25,7 @@ struct WordCase {
 // Converts one word at the start of `word` with the position at `before` on every axis.
 std::string convertOne(const WordCase& c, ConversionState& state) {
     state.decimalPoint = c.decimalPoint;
-    state.mode = c.mode;
+    state.distance = c.mode;
     state.current = state.machine = Position{c.before, c.before, c.before};
     state.wordWritten = false;
     TextOutput out = memoryOutput();

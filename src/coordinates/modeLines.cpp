@@ -1,0 +1,8 @@
+#include "coordinates/modeLines.h"
+
+#include "textio/textOutput.h"
+
+void writeG91Line(const Block& block, TextOutput& out) {
+    if (!block.hasLineFeed()) writeText(out, "\n");
+    writeText(out, "G91\n");
+}
