@@ -10,8 +10,9 @@ struct CheckOptions {
     bool decimalPoint =
         false;     // -d: numbers without a point count in thousandths; -n (default): as written
     Vec3 start{};  // -s x,y,z: where the tool stands when both programs start
-    double tolerance = 0.001;  // --tolerance T, in the programs' own units
-    bool all = false;          // --all: list every differing motion, not only the first ones
+    double tolerance = 0.001;  // --tolerance T: a distance in space, in the programs' own units
+    bool all = false;          // --all: list every run of places where the paths part
+    std::string svg;           // --svg FILE: draw both paths there; empty: no picture
     bool help = false;         // -h, --help
     bool version = false;      // --version
 };

@@ -11,32 +11,49 @@
 constexpr int kExcerptSize = 64;
 constexpr int kListedDifferences = 20;
 
-// One program's side of a differing motion.
+// One program's side of a place where the two paths part.
 struct MotionSide {
-    bool present = false;  // false: the program has no motion here
-    bool ended = false;    // ... because it has none left
-    long line = 0;  // the line of the block that made the motion; without one, the line of the
-                    // program's next motion, or its last line
+    bool present = false;                   // false: the program makes no motion at all
+    bool ended = false;                     // the place lies beyond the program's last motion
+    long line = 0;                          // the line of the block that made the motion
     std::array<char, kExcerptSize> text{};  // the start of that line
     Motion motion;
-    Vec3 position{};    // where the tool stands after the motion (or stays, when there is none)
+    Vec3 position{};    // the place on this program's path
     double unit = 1.0;  // millimetres per unit of the program at that moment
 };
 
+// A run of places where the paths part that one cause explains: its first place in full, then
+// how far the run goes.
 struct Difference {
-    long number = 0;  // the motion's number, from 1
+    long number = 0;  // the source's motion at the first place, from 1
     MotionSide sides[2];
-    double deviation = 0.0;  // in the first program's units
+    double deviation = 0.0;    // at the first place, in the first program's units
+    bool kindDiffers = false;  // ... one program rapids where the other feeds
     bool hasHazard = false;
     int hazardSide = 0;  // 0: the source, 1: the conversion
     Hazard hazard;
+    long motions = 0;           // the source's motions the run covers
+    long lastMotion = 0;        // the last of them
+    long lastLine[2] = {0, 0};  // the last line of each program in the run
+    double largest = 0.0;       // the run's largest deviation, in the first program's units
+    Vec3 largestAt[2] = {};     // where it lies on each path
 };
 
-// The outcome of comparing two programs motion by motion.
+// Draws the two paths, when the check is asked for a picture: the comparison hands every point
+// of each path to it as the point is made.
+struct PathTrace {
+    std::FILE* points[2] = {nullptr, nullptr};  // x, y, z and whether a rapid leads there
+    long count[2] = {0, 0};
+    bool failed = false;
+};
+
+// The outcome of comparing two programs' paths.
 struct Comparison {
-    long compared = 0;
-    long differing = 0;
+    long compared = 0;   // the motions of the program that makes more of them
+    long differing = 0;  // the source's motions in places where the paths part
+    long runs = 0;       // how many runs of such places there are
     double maxDeviation = 0.0;
-    std::vector<Difference> listed;  // the first kListedDifferences
-    std::FILE* spill = nullptr;      // with --all, every difference, in order
+    std::vector<Difference> listed;  // the first kListedDifferences runs
+    std::FILE* spill = nullptr;      // with --all, every run, in order
+    PathTrace* trace = nullptr;      // with --svg
 };

@@ -1,5 +1,6 @@
 #include "check/arcGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 PlaneAxes axesOf(Plane plane) {
@@ -39,7 +40,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The angle an arc sweeps, in (0, 2 pi]; 2 pi when it ends where it starts.
+}  // namespace
+
 double sweepOf(const Motion& arc, const PlaneAxes& axes) {
     const double startAngle = std::atan2(arc.start[axes.second] - arc.centre[axes.second],
                                          arc.start[axes.first] - arc.centre[axes.first]);
@@ -57,8 +59,6 @@ double sweepOf(const Motion& arc, const PlaneAxes& axes) {
     return sweep;
 }
 
-}  // namespace
-
 double reachOf(const Motion& motion) {
     if (!isArc(motion.kind)) return distance(motion.start, motion.end);
     const PlaneAxes axes = axesOf(motion.plane);
@@ -72,4 +72,42 @@ double reachOf(const Motion& motion) {
         inPlane = 2.0 * std::sqrt(radiusAlong * radiusAlong + radiusUp * radiusUp);
     }
     return std::sqrt(inPlane * inPlane + across * across);
+}
+
+int arcPieces(const Motion& arc, double deviation) {
+    const PlaneAxes axes = axesOf(arc.plane);
+    const double radiusAlong = arc.start[axes.first] - arc.centre[axes.first];
+    const double radiusUp = arc.start[axes.second] - arc.centre[axes.second];
+    const double radius = std::sqrt(radiusAlong * radiusAlong + radiusUp * radiusUp);
+    const double sweep = sweepOf(arc, axes);
+    // A chord of angle a stands r (1 - cos(a / 2)) off its arc.
+    double step = kPi / 8.0;
+    if (radius > deviation) step = std::min(step, 2.0 * std::acos(1.0 - deviation / radius));
+    const double pieces = std::ceil(sweep / step);
+    return static_cast<int>(std::clamp(pieces, 1.0, static_cast<double>(kMaxArcPieces)));
+}
+
+Vec3 pointOnArc(const Motion& arc, int piece, int pieces) {
+    if (piece >= pieces) return arc.end;
+    if (piece <= 0) return arc.start;
+    const PlaneAxes axes = axesOf(arc.plane);
+    const double fraction = static_cast<double>(piece) / pieces;
+    const double startAlong = arc.start[axes.first] - arc.centre[axes.first];
+    const double startUp = arc.start[axes.second] - arc.centre[axes.second];
+    const double endAlong = arc.end[axes.first] - arc.centre[axes.first];
+    const double endUp = arc.end[axes.second] - arc.centre[axes.second];
+    const double startRadius = std::sqrt(startAlong * startAlong + startUp * startUp);
+    const double endRadius = std::sqrt(endAlong * endAlong + endUp * endUp);
+    // A control whose end point lies off the start's circle runs a spiral: the radius changes
+    // evenly with the angle.
+    const double radius = startRadius + (endRadius - startRadius) * fraction;
+    const double turn = sweepOf(arc, axes) * fraction;
+    const double angle =
+        std::atan2(startUp, startAlong) + (arc.kind == MotionKind::ArcClockwise ? -turn : turn);
+    Vec3 point = arc.centre;
+    point[axes.first] += radius * std::cos(angle);
+    point[axes.second] += radius * std::sin(angle);
+    point[axes.across] =
+        arc.start[axes.across] + (arc.end[axes.across] - arc.start[axes.across]) * fraction;
+    return point;
 }

@@ -33,3 +33,16 @@ RadiusFit centreFromRadius(const Vec3& start, const Vec3& end, double radius, bo
 // travel across the plane. An arc that ends where it starts is a full circle; one that ends a
 // thousandth beside its start is a tiny arc.
 double reachOf(const Motion& motion);
+
+// The angle an arc sweeps, in (0, 2 pi]; 2 pi when it ends where it starts.
+double sweepOf(const Motion& arc, const PlaneAxes& axes);
+
+constexpr int kMaxArcPieces = 4096;
+
+// Into how many chords the arc is cut so that none stands farther than `deviation` (millimetres)
+// off it: at least one for every eighth of a turn, so that a full circle and a tiny arc never look
+// alike, and at most kMaxArcPieces.
+int arcPieces(const Motion& arc, double deviation);
+
+// The point that ends chord `piece` of `pieces`: the arc's start for 0, its end for `pieces`.
+Vec3 pointOnArc(const Motion& arc, int piece, int pieces);

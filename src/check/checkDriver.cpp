@@ -6,29 +6,33 @@
 #include "check/commandLine.h"
 #include "check/comparison.h"
 #include "check/motionFeed.h"
+#include "check/pathPicture.h"
 #include "check/report.h"
 #include "textio/textInput.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T] [--all]\n";
+    "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T] [--all]\n"
+    "                    [--svg FILE]\n";
 
 constexpr char kHelp[] =
     "\n"
-    "Runs both programs on a virtual 3-axis mill control and compares them motion by motion.\n"
+    "Runs both programs on a virtual 3-axis mill control and compares their paths in order.\n"
     "\n"
     "  -d             X, Y, Z, I, J, K, R and Q numbers without a decimal point count in\n"
     "                 thousandths\n"
     "  -n             numbers are taken as written (the default)\n"
     "  -s x,y,z       where the tool stands when both programs start (default 0,0,0)\n"
-    "  --tolerance T  the largest deviation that still agrees, in program units (default 0.001)\n"
-    "  --all          list every differing motion, not only the first 20\n"
+    "  --tolerance T  how far apart the paths may lie and still agree: a distance in space\n"
+    "                 (not per axis), in program units (default 0.001)\n"
+    "  --all          list every run of places where the paths part, not only the first 20\n"
+    "  --svg FILE     draw both paths into FILE (SVG): top and side view, places marked\n"
     "  -h, --help     show this text\n"
     "  --version      show the program's name and version\n"
     "\n"
     "Give -d or -n and -s as they were given to the conversion.\n"
-    "Exit status: 0 every motion agrees, 1 some motion differs, 2 usage error or unreadable "
+    "Exit status: 0 the paths agree, 1 they part somewhere, 2 usage error or unreadable "
     "file.\n";
 
 bool openProgram(ProgramRun& run, const std::string& name, std::FILE* err) {
@@ -43,7 +47,9 @@ void reportReadFailure(const CheckRun& run, std::FILE* err) {
     if (failed.readFailed) {
         std::fprintf(err, "kovren-check: cannot read %s\n", failed.name.c_str());
     } else {
-        std::fputs("kovren-check: cannot keep the list of differences in a temporary file\n", err);
+        std::fputs(
+            "kovren-check: cannot keep the list of differences or the paths in a temporary file\n",
+            err);
     }
 }
 
@@ -82,15 +88,21 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
     const CheckOptions& options = run.options;
     startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
     startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
+    if (!options.svg.empty()) run.comparison.trace = &run.trace;
     if (!compareRuns(run.source, run.converted, options, run.comparison)) {
         reportReadFailure(run, err);
+        return CheckStatus::Failed;
+    }
+    if (!options.svg.empty() &&
+        !writePathPicture(options.svg, run.comparison, run.source, run.converted)) {
+        std::fprintf(err, "kovren-check: cannot write the picture %s\n", options.svg.c_str());
         return CheckStatus::Failed;
     }
     if (!printReport(out, run.comparison, run.source, run.converted)) {
         reportReadFailure(run, err);
         return CheckStatus::Failed;
     }
-    return run.comparison.differing == 0 ? CheckStatus::Agree : CheckStatus::Differ;
+    return run.comparison.runs == 0 ? CheckStatus::Agree : CheckStatus::Differ;
 }
 
 bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run) {
@@ -109,4 +121,8 @@ void closeCheckRun(CheckRun& run) {
     closeTextInput(run.converted.source);
     if (run.comparison.spill != nullptr) std::fclose(run.comparison.spill);
     run.comparison.spill = nullptr;
+    for (std::FILE*& points : run.trace.points) {
+        if (points != nullptr) std::fclose(points);
+        points = nullptr;
+    }
 }

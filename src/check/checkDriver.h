@@ -9,9 +9,9 @@
 
 // How a check ended. Only the entry point turns it into an exit status.
 enum class CheckStatus {
-    Agree,   // every motion agrees within the tolerance (or the help or version was shown): 0
-    Differ,  // some motion differs: 1
-    Failed,  // the command line cannot be used, or a file cannot be read: 2
+    Agree,   // the paths agree within the tolerance (or the help or version was shown): 0
+    Differ,  // the paths part somewhere: 1
+    Failed,  // the command line cannot be used, a file cannot be read or written: 2
 };
 
 int exitCodeOf(CheckStatus status);
@@ -22,6 +22,7 @@ struct CheckRun {
     ProgramRun source;
     ProgramRun converted;
     Comparison comparison;
+    PathTrace trace;  // the points of both paths, with --svg
 };
 
 // The phases of a check: the command line, both files, the comparison, the report on `out`.

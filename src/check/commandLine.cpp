@@ -38,13 +38,19 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
         options.help = true;
     } else if (argument == "--version") {
         options.version = true;
-    } else if (argument == "-s" || argument == "--tolerance") {
+    } else if (argument == "-s" || argument == "--tolerance" || argument == "--svg") {
         if (i + 1 >= argc) {
             error = std::string(argument) + " needs a value";
             return -1;
         }
         if (argument == "-s") {
             scan.startText = argv[i + 1];
+        } else if (argument == "--svg") {
+            options.svg = argv[i + 1];
+            if (options.svg.empty()) {
+                error = "--svg needs a file name";
+                return -1;
+            }
         } else if (!readTolerance(argv[i + 1], options.tolerance)) {
             error = "--tolerance needs a number of at least 0, not \"" + std::string(argv[i + 1]) +
                     "\"";

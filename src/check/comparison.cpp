@@ -1,28 +1,30 @@
 #include "check/comparison.h"
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <type_traits>
 
 #include "check/arcGeometry.h"
 #include "check/controlState.h"
 #include "check/motionFeed.h"
 
-static_assert(std::is_trivially_copyable_v<Difference>, "differences are spilled byte for byte");
+static_assert(std::is_trivially_copyable_v<Difference>, "runs are spilled byte for byte");
 
 namespace {
-
-// A move this short may be passed over in one program and not in the other, where rounding to
-// three decimals made it a little longer: twice the tolerance and a thousandth.
-double shortMoveLimit(double tolerance) {
-    return 2.0 * tolerance + 0.001;
-}
 
 // A rounding to three decimals moves an arc's centre by a few thousandths; a deviation beyond
 // this is put down to a hazard that can move the tool anywhere, when the programs have one.
 constexpr double kRoundingReach = 0.01;
 
-// A motion handed out by one program, with what the report may need of it once the program has
-// read on.
+// How many pieces of the other path ahead of the last placed point a point is looked for in.
+constexpr long kWindow = 4096;
+// While the paths are apart: how many pieces ahead of the cursor.
+constexpr long kApartWindow = 64;
+// A path's points held at most, beyond which the comparison goes on with the path that lags.
+constexpr long kMaxHeld = 8 * kWindow;
+
+// A motion of one program, with what the report may need of it once the program has read on.
 struct MotionSlot {
     bool present = false;
     Motion motion;
@@ -36,17 +38,16 @@ struct MotionSlot {
     Hazard rounding;
     bool hasRoundingBefore = false;
     Hazard roundingBefore;
-    bool hasText = false;
     std::array<char, kExcerptSize> text{};
 };
 
-// One program's motions with a lookahead of one, so that a motion one program makes and the
-// other does not can be told apart from two motions that differ.
-struct MotionStream {
-    ProgramRun& run;
-    MotionSlot front;
-    MotionSlot next;
-    bool peeked = false;
+// A point of a path: the end of one piece, a straight move or a chord of an arc.
+struct PathPoint {
+    Vec3 point{};
+    double travel = 0.0;  // the path's length up to here, millimetres
+    long motion = 0;      // the motion the piece belongs to, by the program's count
+    bool rapid = false;   // the piece that leads here is a rapid
+    bool lead = false;    // no piece leads here: the path's first point
 };
 
 // The start of a line for the report: no line feed, no control characters, at most
@@ -66,9 +67,9 @@ void copyExcerpt(std::string_view line, std::array<char, kExcerptSize>& out) {
     out[length] = '\0';
 }
 
-MotionSlot pull(ProgramRun& run, double tolerance) {
+MotionSlot pull(ProgramRun& run) {
     MotionSlot slot;
-    slot.present = nextMotion(run, tolerance, slot.motion);
+    slot.present = nextMotion(run, 0.0, slot.motion);
     slot.line = run.line;
     slot.index = run.motions - 1;
     slot.unit = unitFactor(run.state);
@@ -79,69 +80,230 @@ MotionSlot pull(ProgramRun& run, double tolerance) {
     if (run.hasRounding) slot.rounding = run.rounding;
     slot.hasRoundingBefore = run.hasRoundingBefore;
     if (run.hasRoundingBefore) slot.roundingBefore = run.roundingBefore;
+    if (slot.present) copyExcerpt(run.block.text(), slot.text);
     return slot;
 }
 
-// Keeps the text of the front motion's line while the program still holds that block.
-void takeText(MotionStream& stream) {
-    if (stream.peeked || stream.front.hasText || !stream.front.present) return;
-    copyExcerpt(stream.run.block.text(), stream.front.text);
-    stream.front.hasText = true;
+// One program's path, read as far as the comparison needs it and forgotten behind it.
+struct PathStream {
+    ProgramRun& run;
+    double tolerance;  // program units
+    PathTrace* trace;
+    int side;
+    std::deque<MotionSlot> motions;
+    long firstMotion = 0;  // the slot number of motions.front()
+    std::deque<PathPoint> points;
+    long firstPoint = 0;  // the number of points.front()
+    bool ended = false;
+
+    long size() const { return firstPoint + static_cast<long>(points.size()); }
+    const PathPoint& point(long i) const {
+        return points[static_cast<std::size_t>(i - firstPoint)];
+    }
+    const MotionSlot& slotOf(const PathPoint& point) const {
+        return motions[static_cast<std::size_t>(point.motion - firstMotion)];
+    }
+};
+
+void tracePoint(PathStream& path, const PathPoint& point) {
+    PathTrace* trace = path.trace;
+    if (trace == nullptr || trace->failed) return;
+    if (trace->points[path.side] == nullptr) trace->points[path.side] = std::tmpfile();
+    std::FILE* file = trace->points[path.side];
+    const float record[4] = {static_cast<float>(point.point[0]), static_cast<float>(point.point[1]),
+                             static_cast<float>(point.point[2]), point.rapid ? 1.0f : 0.0f};
+    if (file == nullptr || std::fwrite(record, sizeof record, 1, file) != 1) {
+        trace->failed = true;
+        return;
+    }
+    ++trace->count[path.side];
 }
 
-void peek(MotionStream& stream, double tolerance) {
-    takeText(stream);
-    if (stream.peeked || !stream.front.present) return;
-    stream.next = pull(stream.run, tolerance);
-    stream.peeked = true;
+void addPoint(PathStream& path, const Vec3& at, long motion, bool rapid) {
+    PathPoint point;
+    point.point = at;
+    point.motion = motion;
+    point.rapid = rapid;
+    point.lead = path.size() == 0;
+    if (!point.lead) {
+        const PathPoint& last = path.points.back();
+        point.travel = last.travel + distance(last.point, at);
+    }
+    path.points.push_back(point);
+    tracePoint(path, point);
 }
 
-void advance(MotionStream& stream, double tolerance) {
-    if (stream.peeked) {
-        stream.front = stream.next;
-        stream.peeked = false;
-    } else {
-        stream.front = pull(stream.run, tolerance);
+// Reads the program's next motion and adds its points. False once the program has none left; a
+// program that makes no motion at all gets one point, where its tool stays.
+bool readMotion(PathStream& path) {
+    if (path.ended) return false;
+    const MotionSlot slot = pull(path.run);
+    if (!slot.present) {
+        path.ended = true;
+        if (path.size() == 0) {
+            path.motions.push_back(slot);
+            addPoint(path, slot.position, path.firstMotion, true);
+        }
+        return false;
+    }
+    path.motions.push_back(slot);
+    const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
+    const Motion& motion = slot.motion;
+    const bool rapid = motion.kind == MotionKind::Rapid;
+    if (path.size() == 0 || distance(path.points.back().point, motion.start) > kPointNoise)
+        addPoint(path, motion.start, number, rapid);
+    if (!isArc(motion.kind)) {
+        addPoint(path, motion.end, number, rapid);
+        return true;
+    }
+    // Chords a quarter of the tolerance off the arc at most; never finer than the doubles hold.
+    const double deviation = std::max(path.tolerance * slot.unit / 4.0, 1e-5);
+    const int pieces = arcPieces(motion, deviation);
+    for (int piece = 1; piece <= pieces; ++piece)
+        addPoint(path, pointOnArc(motion, piece, pieces), number, rapid);
+    return true;
+}
+
+// True when point `index` exists, reading the program as far as needed.
+bool reach(PathStream& path, long index) {
+    while (path.size() <= index) {
+        if (!readMotion(path)) return path.size() > index;
+    }
+    return true;
+}
+
+// Forgets the points before `keep` (the piece that ends at `keep` stays) and the motions no
+// point held refers to.
+void forget(PathStream& path, long keep) {
+    while (path.firstPoint < keep - 1 && path.points.size() > 1) {
+        path.points.pop_front();
+        ++path.firstPoint;
+    }
+    const long oldest = path.points.empty() ? path.firstMotion : path.points.front().motion;
+    while (path.firstMotion < oldest && path.motions.size() > 1) {
+        path.motions.pop_front();
+        ++path.firstMotion;
     }
 }
 
-MotionSide sideOf(const MotionSlot& slot) {
+// Where one path's points are placed on the other: `next` is the point to place, the cursor the
+// last place found (piece `piece` from point `piece` to point `piece + 1`, at `t` along it).
+struct Placer {
+    PathStream& from;
+    PathStream& onto;
+    bool fromSource;
+    long next = 0;
+    long piece = 0;
+    double t = 0.0;
+    bool apart = false;  // the last point placed lay apart
+};
+
+struct Place {
+    double distance = std::numeric_limits<double>::infinity();  // millimetres
+    long piece = -1;  // -1: the other path is a single point
+    double t = 0.0;
+    Vec3 point{};
+    bool kindDiffers = false;
+};
+
+double closestOnPiece(const Vec3& p, const Vec3& a, const Vec3& b, double tFrom, double& t,
+                      Vec3& closest) {
+    const Vec3 along = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double square = along[0] * along[0] + along[1] * along[1] + along[2] * along[2];
+    t = tFrom;
+    if (square > 0.0) {
+        const double projected =
+            ((p[0] - a[0]) * along[0] + (p[1] - a[1]) * along[1] + (p[2] - a[2]) * along[2]) /
+            square;
+        t = std::clamp(projected, tFrom, 1.0);
+    }
+    closest = {a[0] + t * along[0], a[1] + t * along[1], a[2] + t * along[2]};
+    return distance(p, closest);
+}
+
+double distanceToPiece(const PathStream& path, long piece, const Vec3& p) {
+    double t = 0.0;
+    Vec3 closest;
+    return closestOnPiece(p, path.point(piece).point, path.point(piece + 1).point, 0.0, t, closest);
+}
+
+// Whether one of the pieces next to the place is of the point's kind and within the tolerance:
+// where a rapid meets a feed, the place may fall a hair on the other side of the corner.
+bool kindNearby(const PathStream& path, long piece, const PathPoint& point, double tolerance) {
+    for (long other : {piece - 1, piece + 1}) {
+        if (other < path.firstPoint || other + 1 >= path.size()) continue;
+        if (path.point(other + 1).rapid == point.rapid &&
+            distanceToPiece(path, other, point.point) <= tolerance + kPointNoise) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The place of `point` on the other path. While the paths agree, the first piece ahead of the
+// cursor within the tolerance, followed on while the pieces come nearer; else the nearest piece
+// of the window. While they are apart, the window is a short one.
+Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) {
+    const PathStream& onto = placer.onto;
+    Place place;
+    const long last = onto.size() - 2;  // the last piece read
+    if (last < 0) {
+        place.point = onto.point(onto.size() - 1).point;
+        place.distance = distance(point.point, place.point);
+        return place;
+    }
+    long first = placer.piece;
+    long end = std::min(last, placer.piece + kWindow);
+    if (placer.apart) end = std::min(last, placer.piece + kApartWindow);
+    bool found = false;
+    for (long piece = first; piece <= end; ++piece) {
+        const double from = piece == placer.piece ? placer.t : 0.0;
+        double t = 0.0;
+        Vec3 closest;
+        const double apart = closestOnPiece(point.point, onto.point(piece).point,
+                                            onto.point(piece + 1).point, from, t, closest);
+        if (found && apart >= place.distance) break;
+        if (found || apart < place.distance) place = {apart, piece, t, closest, false};
+        if (apart <= tolerance + kPointNoise) found = true;
+    }
+    // The kind of motion that arrives at the place.
+    long piece = place.piece;
+    if (place.t <= 0.0 && piece > onto.firstPoint && piece > placer.piece) --piece;
+    if (!point.lead && onto.point(piece + 1).rapid != point.rapid &&
+        !kindNearby(onto, piece, point, tolerance)) {
+        place.kindDiffers = true;
+    }
+    return place;
+}
+
+// The open run of places where the paths part, and whether each direction's last point lay
+// apart.
+struct RunState {
+    long lastCounted = 0;  // the source's last motion counted as differing
+    bool open = false;
+    Difference entry;
+    bool apart[2] = {false, false};
+};
+
+MotionSide sideOf(const MotionSlot& slot, const Vec3& position) {
     MotionSide side;
     side.present = slot.present;
-    side.ended = !slot.present;
     side.line = slot.line;
     side.text = slot.text;
     side.motion = slot.motion;
-    side.position = slot.position;
+    side.position = position;
     side.unit = slot.unit;
     return side;
 }
 
-// The side of a program that has no motion matching the other's: its tool stays where its next
-// motion starts.
-MotionSide missingSideOf(const MotionSlot& slot) {
-    MotionSide side = sideOf(slot);
-    side.present = false;
-    side.position = slot.present ? slot.motion.start : slot.position;
-    return side;
-}
-
-bool slotsAgree(const MotionSlot& first, const MotionSlot& second, double tolerance) {
-    return sidesAgree(sideOf(first), sideOf(second), tolerance);
-}
-
-// The source's word rounded in the block of its motion or the block before; when the source has
-// no motion here (it passed over a short move), in the block before that motion's.
-const Hazard* recentRounding(const MotionSlot& source, bool sourceMoves) {
+// The source's word rounded in the block of its motion or the block before.
+const Hazard* recentRounding(const MotionSlot& source) {
     const Hazard* rounding = source.hasRounding ? &source.rounding : nullptr;
-    if (rounding != nullptr && !sourceMoves && rounding->line >= source.line) {
-        rounding = source.hasRoundingBefore ? &source.roundingBefore : nullptr;
-    }
     if (rounding == nullptr || rounding->stamp + 1 < source.index) return nullptr;
     return rounding;
 }
 
-// The hazard that explains a difference. A word the conversion rounds explains a small deviation
+// The hazard that explains a place. A word the conversion rounds explains a small deviation
 // where it stands; otherwise the later of the two programs' latest hazards, counted in motions,
 // and on a tie the source's, as the conversion inherits what the source holds.
 void explain(const MotionSlot& source, const MotionSlot& converted, Difference& difference) {
@@ -155,7 +317,7 @@ void explain(const MotionSlot& source, const MotionSlot& converted, Difference& 
             difference.hazard = slot.hazard;
         }
     }
-    const Hazard* rounding = recentRounding(source, difference.sides[0].present);
+    const Hazard* rounding = recentRounding(source);
     const bool small = difference.deviation <= kRoundingReach;
     if (rounding != nullptr && (small || !difference.hasHazard)) {
         difference.hasHazard = true;
@@ -164,131 +326,163 @@ void explain(const MotionSlot& source, const MotionSlot& converted, Difference& 
     }
 }
 
-bool keepDifference(const Difference& difference, bool keepAll, Comparison& comparison) {
+bool sameCause(const Difference& a, const Difference& b) {
+    if (a.hasHazard != b.hasHazard) return false;
+    if (!a.hasHazard) return true;
+    if (a.hazardSide != b.hazardSide) return false;
+    // Words rounded to three decimals, one after another, are one cause.
+    const bool aRounds = a.hazard.kind == HazardKind::RoundedWord;
+    if (aRounds && b.hazard.kind == HazardKind::RoundedWord) return true;
+    return a.hazard.line == b.hazard.line;
+}
+
+bool keepRun(const Difference& run, bool keepAll, Comparison& comparison) {
+    ++comparison.runs;
     if (comparison.listed.size() < static_cast<std::size_t>(kListedDifferences)) {
-        comparison.listed.push_back(difference);
+        comparison.listed.push_back(run);
     }
     if (!keepAll) return true;
     if (comparison.spill == nullptr) comparison.spill = std::tmpfile();
     if (comparison.spill == nullptr) return false;
-    return std::fwrite(&difference, sizeof difference, 1, comparison.spill) == 1;
+    return std::fwrite(&run, sizeof run, 1, comparison.spill) == 1;
 }
 
-// Counts one compared motion made of the two sides; false when it cannot be kept. A short move
-// that only one program makes (`absorbable`) differs only when it leaves the tool more than the
-// tolerance from where the other program's tool stands.
-bool countMotion(const MotionSide& first, const MotionSide& second, const MotionSlot& source,
-                 const MotionSlot& converted, bool absorbable, const CheckOptions& options,
-                 Comparison& comparison) {
-    ++comparison.compared;
-    const double deviation = deviationOf(first, second);
+bool closeRun(RunState& state, bool keepAll, Comparison& comparison) {
+    if (!state.open) return true;
+    state.open = false;
+    return keepRun(state.entry, keepAll, comparison);
+}
+
+// Files one placed point: `direction` 0 places a source point on the conversion, 1 the reverse.
+bool file(RunState& state, int direction, const MotionSlot& source, const MotionSlot& converted,
+          const Vec3& sourceAt, const Vec3& convertedAt, const Place& place, bool differs,
+          const CheckOptions& options, Comparison& comparison) {
+    const double deviation = place.distance / source.unit;
     comparison.maxDeviation = std::max(comparison.maxDeviation, deviation);
-    if (sidesAgree(first, second, options.tolerance)) return true;
-    if (absorbable && deviation <= options.tolerance + kPointNoise) return true;
-    ++comparison.differing;
+    if (!differs) {
+        // A run that a hazard explains goes on over stretches where the paths meet again; one
+        // without a hazard ends there.
+        state.apart[direction] = false;
+        if (state.apart[1 - direction] || state.entry.hasHazard) return true;
+        return closeRun(state, options.all, comparison);
+    }
+    state.apart[direction] = true;
+    if (source.present && source.index + 1 > state.lastCounted) {
+        state.lastCounted = source.index + 1;
+        ++comparison.differing;
+    }
     Difference difference;
-    difference.number = comparison.compared;
-    difference.sides[0] = first;
-    difference.sides[1] = second;
+    difference.number = source.present ? source.index + 1 : 0;
+    difference.sides[0] = sideOf(source, sourceAt);
+    difference.sides[1] = sideOf(converted, convertedAt);
     difference.deviation = deviation;
+    difference.kindDiffers = place.kindDiffers;
     explain(source, converted, difference);
-    return keepDifference(difference, options.all, comparison);
-}
-
-bool isShort(const MotionSlot& slot, double tolerance) {
-    return slot.present && reachOf(slot.motion) / slot.unit <= shortMoveLimit(tolerance);
-}
-
-bool startTogether(const MotionSlot& first, const MotionSlot& second, double tolerance) {
-    return first.present && second.present &&
-           distance(first.motion.start, second.motion.start) / first.unit <=
-               tolerance + kPointNoise;
-}
-
-// Whether `extra` is a motion its program makes and the other does not: the motion after it
-// matches the other's, and either it is short enough to have been passed over there, or both
-// programs stood at one point before it. (The second guard keeps a repeating pattern that has
-// already drifted apart from pairing off by chance.)
-bool isExtraMotion(const MotionStream& extra, const MotionStream& other, double tolerance) {
-    if (!extra.peeked || !slotsAgree(extra.next, other.front, tolerance)) return false;
-    return isShort(extra.front, tolerance) || startTogether(extra.front, other.front, tolerance);
-}
-
-// The two front motions differ. When one of them is a motion only its program makes, it is set
-// against where the other's tool stands and the pairs after it stay in step; otherwise the pair
-// differs.
-bool compareMismatch(MotionStream& first, MotionStream& second, const CheckOptions& options,
-                     Comparison& comparison) {
-    const double tolerance = options.tolerance;
-    peek(first, tolerance);
-    peek(second, tolerance);
-    if (isExtraMotion(first, second, tolerance)) {
-        if (!countMotion(sideOf(first.front), missingSideOf(second.front), first.front,
-                         second.front, isShort(first.front, tolerance), options, comparison)) {
-            return false;
+    if (state.open && sameCause(state.entry, difference)) {
+        Difference& run = state.entry;
+        if (difference.number > run.lastMotion) {
+            ++run.motions;
+            run.lastMotion = difference.number;
         }
-        advance(first, tolerance);
+        run.lastLine[0] = std::max(run.lastLine[0], source.line);
+        run.lastLine[1] = std::max(run.lastLine[1], converted.line);
+        if (deviation > run.largest) {
+            // Of two hazards of one block (a rounded word and the full circle it makes), the
+            // run names the one that explains its largest deviation.
+            if (difference.hazard.line == run.hazard.line) run.hazard = difference.hazard;
+            run.largest = deviation;
+            run.largestAt[0] = sourceAt;
+            run.largestAt[1] = convertedAt;
+        }
         return true;
     }
-    if (isExtraMotion(second, first, tolerance)) {
-        if (!countMotion(missingSideOf(first.front), sideOf(second.front), first.front,
-                         second.front, isShort(second.front, tolerance), options, comparison)) {
-            return false;
-        }
-        advance(second, tolerance);
-        return true;
-    }
-    if (!countMotion(sideOf(first.front), sideOf(second.front), first.front, second.front, false,
-                     options, comparison)) {
-        return false;
-    }
-    advance(first, tolerance);
-    advance(second, tolerance);
+    if (!closeRun(state, options.all, comparison)) return false;
+    difference.motions = 1;
+    difference.lastMotion = difference.number;
+    difference.lastLine[0] = source.line;
+    difference.lastLine[1] = converted.line;
+    difference.largest = deviation;
+    difference.largestAt[0] = sourceAt;
+    difference.largestAt[1] = convertedAt;
+    state.entry = difference;
+    state.open = true;
     return true;
+}
+
+// Places the next point of `placer.from`; `counterpart` is the point the other direction has
+// reached on `placer.onto`.
+bool placeNext(Placer& placer, long counterpart, RunState& state, const CheckOptions& options,
+               Comparison& comparison) {
+    PathStream& onto = placer.onto;
+    // The cursor never lags the counterpart by more than a window, so memory stays bounded.
+    if (placer.piece < counterpart - kWindow) {
+        placer.piece = counterpart - kWindow;
+        placer.t = 0.0;
+    }
+    reach(onto, placer.piece + (placer.apart ? kApartWindow : kWindow) + 1);
+    placer.piece = std::max(0L, std::min(placer.piece, onto.size() - 2));
+    const PathPoint& point = placer.from.point(placer.next);
+    // Where each tool stands before its first motion comes from the start point both programs
+    // share; it is no place either program chose.
+    if (point.lead) {
+        ++placer.next;
+        return true;
+    }
+    const MotionSlot& own = placer.from.slotOf(point);
+    const double unit = placer.fromSource ? own.unit : onto.slotOf(onto.point(placer.piece)).unit;
+    const double tolerance = options.tolerance * unit;
+    const Place place = findPlace(placer, point, tolerance);
+    const bool differs = place.distance > tolerance + kPointNoise || place.kindDiffers;
+    // While apart, the cursor follows the nearest place of the small window, so that paths that
+    // run side by side stay paired; a far search never moves it.
+    if (place.piece >= 0 && (!differs || placer.apart)) {
+        placer.piece = place.piece;
+        placer.t = place.t;
+    }
+    placer.apart = differs;
+    const long placeIndex = place.piece < 0 ? onto.size() - 1 : place.piece + 1;
+    const MotionSlot& other = onto.slotOf(onto.point(placeIndex));
+    ++placer.next;
+    if (placer.fromSource) {
+        return file(state, 0, own, other, point.point, place.point, place, differs, options,
+                    comparison);
+    }
+    return file(state, 1, other, own, place.point, point.point, place, differs, options,
+                comparison);
 }
 
 }  // namespace
 
-double deviationOf(const MotionSide& first, const MotionSide& second) {
-    if (first.present != second.present) {
-        // One tool stands still at `place` while the other moves: how far apart they get.
-        const MotionSide& moving = first.present ? first : second;
-        const Vec3& place = first.present ? second.position : first.position;
-        const Motion& motion = moving.motion;
-        double apart = std::max(distance(motion.start, place), distance(motion.end, place));
-        if (isArc(motion.kind)) apart = distance(motion.start, place) + reachOf(motion);
-        return apart / first.unit;
-    }
-    double deviation = distance(first.position, second.position);
-    if (first.present && isArc(first.motion.kind) && isArc(second.motion.kind)) {
-        deviation = std::max(deviation, distance(first.motion.centre, second.motion.centre));
-    }
-    return deviation / first.unit;
-}
-
-bool sidesAgree(const MotionSide& first, const MotionSide& second, double tolerance) {
-    if (!first.present || !second.present) return false;
-    if (first.motion.kind != second.motion.kind) return false;
-    if (isArc(first.motion.kind) && first.motion.plane != second.motion.plane) return false;
-    return deviationOf(first, second) <= tolerance + kPointNoise;
-}
-
 bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& options,
                  Comparison& comparison) {
-    const double tolerance = options.tolerance;
-    MotionStream first{source, pull(source, tolerance), MotionSlot{}, false};
-    MotionStream second{converted, pull(converted, tolerance), MotionSlot{}, false};
+    PathStream paths[2] = {
+        {source, options.tolerance, comparison.trace, 0, {}, 0, {}, 0, false},
+        {converted, options.tolerance, comparison.trace, 1, {}, 0, {}, 0, false}};
+    Placer forward{paths[0], paths[1], true};
+    Placer backward{paths[1], paths[0], false};
+    RunState state;
     for (;;) {
+        const bool hasForward = reach(paths[0], forward.next);
+        const bool hasBackward = reach(paths[1], backward.next);
         if (source.readFailed || converted.readFailed) return false;
-        if (!first.front.present && !second.front.present) return true;
-        if (slotsAgree(first.front, second.front, tolerance)) {
-            ++comparison.compared;
-            const double deviation = deviationOf(sideOf(first.front), sideOf(second.front));
-            comparison.maxDeviation = std::max(comparison.maxDeviation, deviation);
-            advance(first, tolerance);
-            advance(second, tolerance);
-        } else if (!compareMismatch(first, second, options, comparison)) {
-            return false;
+        if (!hasForward && !hasBackward) break;
+        // The direction that has travelled less goes next, so that both keep to the same stretch;
+        // when one path holds too many points, the direction whose cursor keeps them goes first.
+        bool stepForward = hasForward && (!hasBackward || paths[0].point(forward.next).travel <=
+                                                              paths[1].point(backward.next).travel);
+        if (hasForward && hasBackward) {
+            if (paths[0].size() - paths[0].firstPoint > kMaxHeld) stepForward = false;
+            if (paths[1].size() - paths[1].firstPoint > kMaxHeld) stepForward = true;
         }
+        const bool kept = stepForward
+                              ? placeNext(forward, backward.next, state, options, comparison)
+                              : placeNext(backward, forward.next, state, options, comparison);
+        if (!kept) return false;
+        if (source.readFailed || converted.readFailed) return false;
+        forget(paths[0], std::min({forward.next, backward.piece, forward.next - kApartWindow}));
+        forget(paths[1], std::min({backward.next, forward.piece, backward.next - kApartWindow}));
     }
+    comparison.compared = std::max(source.motions, converted.motions);
+    if (source.motions == 0 && converted.motions == 0) comparison.compared = 0;
+    return closeRun(state, options.all, comparison);
 }

@@ -4,21 +4,18 @@
 #include "check/Differences.h"
 #include "check/ProgramRun.h"
 
-// Compares the two programs motion by motion: kind, end point and, for arcs, the centre; a pair
-// differs when the kinds differ or a point lies more than the tolerance away. A motion that one
-// program makes and the other does not (a short move passed over in one of them, or an extra
-// move after which both go on alike) is set against where the other's tool stands, and the
-// motions after it stay paired. When one program has run out of motions, each further motion of
-// the other differs from where its tool stays.
-// With `keepAll`, every difference goes to a temporary file. False when a file could not be read
-// or the temporary file not written.
+// Compares the two programs' paths as geometry, in order. Each path is a sequence of points: the
+// ends of its straight moves and the points of its arcs, cut into chords that stand no more than
+// a quarter of the tolerance off the arc. Each point of one path is set against the nearest part
+// of the other path ahead of where the last point was placed, and this both ways, so that a part
+// only one path takes shows as well as a point only one path reaches. A point parts from the other
+// path when it lies more than the tolerance (a distance in space, in the source's units) from it,
+// or when one program rapids where the other feeds. Moves of any length count: many short moves
+// add up to where they leave the tool.
+// The search keeps to a bounded window of each path, so memory stays flat and the time linear.
+// Places where the paths part that one hazard explains form one run, up to a place that another
+// cause explains; places no hazard explains form one run while the paths stay apart. With
+// `options.all` every run goes to a temporary file; with `comparison.trace`, every point of both
+// paths. False when a file could not be read or a temporary file not written.
 bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& options,
                  Comparison& comparison);
-
-// How far apart the two sides lie, in the first program's units: the larger of the end points'
-// distance and, when both are arcs, the centres' distance. When only one side moves, how far its
-// path takes it from the other's tool (for an arc, at most its start's distance and its reach).
-double deviationOf(const MotionSide& first, const MotionSide& second);
-
-// Whether the two sides count as one motion within `tolerance`.
-bool sidesAgree(const MotionSide& first, const MotionSide& second, double tolerance);

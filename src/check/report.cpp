@@ -32,15 +32,14 @@ void printPoint(std::FILE* out, const Vec3& point, double unit) {
 
 void printSide(std::FILE* out, const ProgramRun& run, const MotionSide& side, int nameWidth) {
     if (!side.present) {
-        std::fprintf(out,
-                     side.ended ? "    %-*s  no motion left after line %ld\n"
-                                : "    %-*s  no such motion before line %ld\n",
-                     nameWidth, run.name.c_str(), side.line);
+        std::fprintf(out, "    %-*s  makes no motion\n", nameWidth, run.name.c_str());
         std::fprintf(out, "    %-*s  the tool stays at machine ", nameWidth, "");
     } else {
         std::fprintf(out, "    %-*s  line %ld: %s\n", nameWidth, run.name.c_str(), side.line,
                      side.text.data());
-        std::fprintf(out, "    %-*s  %s to machine ", nameWidth, "", kindText(side.motion));
+        const bool atEnd = distance(side.position, side.motion.end) <= kPointNoise;
+        std::fprintf(out, "    %-*s  %s %s machine ", nameWidth, "", kindText(side.motion),
+                     atEnd ? "to" : "through");
     }
     printPoint(out, side.position, side.unit);
     if (side.present && isArc(side.motion.kind)) {
@@ -56,21 +55,33 @@ void printDifference(std::FILE* out, const Difference& difference, const Program
     std::fprintf(out, "\nmotion %ld is %.4f apart\n", difference.number, difference.deviation);
     printSide(out, source, difference.sides[0], width);
     printSide(out, converted, difference.sides[1], width);
+    if (difference.kindDiffers) {
+        const bool sourceRapids = difference.sides[0].motion.kind == MotionKind::Rapid;
+        std::fprintf(out, "    %s rapids where %s feeds\n",
+                     (sourceRapids ? source : converted).name.c_str(),
+                     (sourceRapids ? converted : source).name.c_str());
+    }
     if (!difference.hasHazard) {
         std::fputs("    why: no hazard seen in either program up to this motion\n", out);
-        return;
+    } else {
+        const ProgramRun& run = difference.hazardSide == 0 ? source : converted;
+        const std::string text = hazardText(difference.hazard, run.firstIncrementalLine);
+        std::fprintf(out, "    why: %s line %ld: %s\n", run.name.c_str(), difference.hazard.line,
+                     text.c_str());
     }
-    const ProgramRun& run = difference.hazardSide == 0 ? source : converted;
-    const std::string text = hazardText(difference.hazard, run.firstIncrementalLine);
-    std::fprintf(out, "    why: %s line %ld: %s\n", run.name.c_str(), difference.hazard.line,
-                 text.c_str());
+    std::fprintf(out,
+                 "    apart over %ld motion%s, up to %s line %ld and %s line %ld; largest "
+                 "deviation %.4f\n",
+                 difference.motions, difference.motions == 1 ? "" : "s", source.name.c_str(),
+                 difference.lastLine[0], converted.name.c_str(), difference.lastLine[1],
+                 difference.largest);
 }
 
 bool printSpilled(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
                   const ProgramRun& converted) {
     std::rewind(comparison.spill);
     Difference difference;
-    for (long i = 0; i < comparison.differing; ++i) {
+    for (long i = 0; i < comparison.runs; ++i) {
         if (std::fread(&difference, sizeof difference, 1, comparison.spill) != 1) return false;
         printDifference(out, difference, source, converted);
     }
@@ -103,9 +114,11 @@ bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun&
     } else {
         for (const Difference& difference : comparison.listed)
             printDifference(out, difference, source, converted);
-        const long more = comparison.differing - static_cast<long>(comparison.listed.size());
+        const long more = comparison.runs - static_cast<long>(comparison.listed.size());
         if (more > 0) {
-            std::fprintf(out, "\n... and %ld more differing motions (--all lists every one)\n",
+            std::fprintf(out,
+                         "\n... and %ld more places where the paths part (--all lists every "
+                         "one)\n",
                          more);
         }
     }

@@ -27,116 +27,126 @@ struct CorpusCase {
 
 const CorpusCase kCorpus[] = {
     {"cadekiely-o78233-holes.nc", "-d", 3,
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "N10 G53 Z0. sends Z to machine zero; the conversion measures the next Z (N35 Z1.) from work "
-     "Z0, so every Z after it is off by the G55 offset"},
+     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "source.nc line 151: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "N10 G53 Z0. sends Z to machine zero; the conversion measures the next Z (N35 "
+     "Z1.) from work Z0, so every Z after it is off by the G55 offset"},
     {"cadekiely-o78239-smile.nc", "-d", 3,
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
+     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "source.nc line 57: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
      "the same G53 Z0. as o78233 before the first cut"},
     {"cadekiely-o78241-stepblock.nc", "-d", 3,
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
+     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "source.nc line 562: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
      "G53 Z0. (line 9) before the first Z move, here with G54"},
     {"camotics-botomata_bottom.nc", "-n", 1900,
-     "source.nc line 1945: G10 L2 sets a work offset; increments cannot follow the change",
-     "source.nc line 1945: G10 L2 sets a work offset; increments cannot follow the change",
-     "G10 L2 P2 Y-101.6 moves the G55 origin in force halfway through; the absolute source "
-     "follows it, the increments do not (the G10 blocks of its header come before the tool "
-     "moves and do no harm)"},
+     "source.nc line 1945: G10 L2 sets a work offset; increments cannot follow the "
+     "change",
+     "source.nc line 4926: G10 L2 sets a work offset; increments cannot follow the "
+     "change",
+     "G10 L2 P2 Y-101.6 moves the G55 origin in force halfway through; the absolute "
+     "source follows it, the increments do not (the G10 blocks of its header come "
+     "before the tool moves and do no harm)"},
     {"camotics-flower_mold.nc", "-d", 0, "", "",
      "points with four decimals on straight moves only: the rounding stays below 0.001"},
     {"camotics-slant_test.nc", "-n", 2,
      "converted.nc line 3: increments are written but the program never selects G91",
      "converted.nc line 3: increments are written but the program never selects G91",
-     "no G90 or G91 anywhere: the conversion writes increments and no G91, so the control reads "
-     "them as positions; the first block's are positions too, so only the second move differs"},
+     "no G90 or G91 anywhere: the conversion writes increments and no G91, so the "
+     "control reads them as positions; the first block's are positions too, so only "
+     "the second move differs"},
     {"camotics-tiger.nc", "-d", 0, "", "", "points with three decimals, nothing but G0 and G1"},
-    {"cncsprayer-fusion-inch.nc", "-d", 3,
-     "source.nc line 9: G28 returns to the reference point; the converter cannot know the work "
-     "position after it",
-     "source.nc line 9: G28 returns to the reference point; the converter cannot know the work "
-     "position after it",
-     "G28 G91 Z0. in the header: Z stands at the reference point, and the conversion goes on "
-     "from the start point's Z"},
-    {"enier290188-1006.nc", "-d", 3,
-     "source.nc line 14: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "source.nc line 1653: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
+    {"cncsprayer-fusion-inch.nc", "-d", 4,
+     "source.nc line 9: G28 returns to the reference point; the converter cannot know "
+     "the work position after it",
+     "source.nc line 9: G28 returns to the reference point; the converter cannot know "
+     "the work position after it",
+     "G28 G91 Z0. in the header: Z stands at the reference point, and the conversion "
+     "goes on from the start point's Z"},
+    {"enier290188-1006.nc", "-d", 4,
+     "source.nc line 14: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "source.nc line 1653: G53 moves in machine coordinates; the converter cannot "
+     "know the work position after it",
      "N25 G53 G0 Z0. before the first tool's moves, and again before the last"},
     {"enier290188-mill_hp_2.nc", "-d", 3,
-     "source.nc line 12: G28 returns to the reference point; the converter cannot know the work "
-     "position after it",
-     "source.nc line 75: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "G28 without axis words at line 12 sends every axis home; G53 G49 Z0.0 between the tools"},
-    {"enier290188-nims.nc", "-d", 3,
-     "source.nc line 14: G28 returns to the reference point; the converter cannot know the work "
-     "position after it",
-     "source.nc line 133: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
+     "source.nc line 12: G28 returns to the reference point; the converter cannot "
+     "know the work position after it",
+     "source.nc line 75: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "G28 without axis words at line 12 sends every axis home; G53 G49 Z0.0 between "
+     "the tools"},
+    {"enier290188-nims.nc", "-d", 4,
+     "source.nc line 14: G28 returns to the reference point; the converter cannot "
+     "know the work position after it",
+     "source.nc line 14: G28 returns to the reference point; the converter cannot "
+     "know the work position after it",
      "G28 at line 14 before the first tool; G53 between the tools"},
-    {"enier290188-step_block_1.nc", "-d", 3,
-     "source.nc line 10: G28 returns to the reference point; the converter cannot know the work "
-     "position after it",
-     "source.nc line 10: G28 returns to the reference point; the converter cannot know the work "
-     "position after it",
+    {"enier290188-step_block_1.nc", "-d", 4,
+     "source.nc line 10: G28 returns to the reference point; the converter cannot "
+     "know the work position after it",
+     "source.nc line 10: G28 returns to the reference point; the converter cannot "
+     "know the work position after it",
      "G28 at line 10, before the first move"},
     {"gcodes-simple_mill.gcode", "-n", 0, "", "",
-     "its G54 block carries G90 and is run absolute in both; G43 Z100 H1 takes up the tool "
-     "length with its own Z move in both"},
-    {"linuxcnc-cds.ngc", "-d", 9,
-     "source.nc line 23: word X+1.0704 has more than three decimals; the converter rounds it",
-     "source.nc line 278: lower-case word y+0.5 is read by the control but not converted",
-     "R arcs whose end points have four decimals: rounded, they move the centre by a few "
-     "thousandths; then its lower-case blocks, which the conversion copies as they stand"},
+     "its G54 block carries G90 and is run absolute in both; G43 Z100 H1 takes up the "
+     "tool length with its own Z move in both"},
+    {"linuxcnc-cds.ngc", "-d", 193,
+     "source.nc line 208: lower-case word x+2.0 is read by the control but not "
+     "converted",
+     "source.nc line 280: lower-case word z+3.0 is read by the control but not "
+     "converted",
+     "R arcs whose end points have four decimals: rounded, their centres move by a "
+     "few thousandths but their paths by less than 0.001; the paths part at its "
+     "lower-case blocks, which the conversion copies as they stand"},
     {"linuxcnc-gmoccapy_2_tools_with_cutter_radius_compensation.ngc", "-n", 0, "", "",
-     "whole numbers in a G90 program with G54 in a G90 block; cutter compensation is the same "
-     "in both"},
+     "whole numbers in a G90 program with G54 in a G90 block; cutter compensation is "
+     "the same in both"},
     {"linuxcnc-tort.ngc", "-n", 2,
      "converted.nc line 2: increments are written but the program never selects G91",
      "converted.nc line 2: increments are written but the program never selects G91",
      "it relies on the control starting in G90, so the conversion never selects G91"},
     {"omctest-G92.nc", "-n", 0, "", "",
-     "every word is lower case: the conversion copies each block, and both programs are the "
-     "same program"},
+     "every word is lower case: the conversion copies each block, and both programs "
+     "are the same program"},
     {"stcline-Exclamation_Point.nc", "-d", 0, "", "",
      "its body is already in G91, which the conversion keeps"},
-    {"stcline-Rebels5.nc", "-d", 3,
-     "source.nc line 12: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
-     "source.nc line 12: G53 moves in machine coordinates; the converter cannot know the work "
-     "position after it",
+    {"stcline-Rebels5.nc", "-d", 2,
+     "source.nc line 12: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
+     "source.nc line 12: G53 moves in machine coordinates; the converter cannot know "
+     "the work position after it",
      "N20 G53 G0 Z0. before the first move"},
     {"stcline-smiley.nc", "-d", 0, "", "",
-     "its body is in G91 after X0. Y0. Z0.; its G28 comes after the last cut, where it moves "
-     "both programs alike"},
-    {"ugs-Gates_combined_R12.nc", "-d", 83,
-     "source.nc line 92: word I-0.2366 has more than three decimals; the converter rounds it",
-     "source.nc line 1432: arc ends 0.0001 beside its start; written to three decimals it ends "
-     "on its start, and a control runs a full circle",
-     "four-decimal arc centres rounded to three move centres by up to 0.0013; thirty arcs that "
-     "end 0.0001 to 0.0003 beside their start are written ending on it: full circles"},
+     "its body is in G91 after X0. Y0. Z0.; its G28 comes after the last cut, where "
+     "it moves both programs alike"},
+    {"ugs-Gates_combined_R12.nc", "-d", 1322,
+     "source.nc line 1333: word X23.4538 has more than three decimals; the converter "
+     "rounds it",
+     "source.nc line 6237: arc ends 0.0003 beside its start; written to three "
+     "decimals it ends on its start, and a control runs a full circle",
+     "four-decimal arc centres rounded to three move centres by up to 0.0013; thirty "
+     "arcs that end 0.0001 to 0.0003 beside their start are written ending on it: "
+     "full circles"},
     {"ugs-ShapeOko_Calibration_Pattern_01b.ngc", "-d", 0, "", "",
      "G54 in a G90 block, points, straight moves: the rounding stays below 0.001"},
-    {"ugs-arc_rword_test.gcode", "-n", 5,
-     "source.nc line 20: word R1.0625 has more than three decimals; the converter rounds it",
-     "source.nc line 33: word R0.8125 has more than three decimals; the converter rounds it",
-     "R values with four decimals rounded to three move the R arcs' centres by up to 0.003"},
+    {"ugs-arc_rword_test.gcode", "-n", 0, "", "",
+     "R values with four decimals rounded to three move the R arcs' centres by up to "
+     "0.003, but the arcs keep their end points, so their paths stay within 0.0005 of "
+     "the source's"},
     {"ugs-g17-g18-g19.gcode", "-d", 0, "", "",
      "R arcs in all three planes with three decimals: nothing is rounded"},
-    {"ugs-spiral.gcode", "-n", 4,
+    {"ugs-spiral.gcode", "-n", 3,
      "source.nc line 8: lower-case word z20 is read by the control but not converted",
      "source.nc line 13: lower-case word z-20 is read by the control but not converted",
-     "\"z 20\" in the helix is lower case: the conversion leaves it, and Z is 20 off after it"},
+     "\"z 20\" in the helix is lower case: the conversion leaves it, and Z is 20 off "
+     "after it"},
     {"ugs-square.nc", "-n", 0, "", "",
      "G90 and G91 switch every few blocks; the conversion follows every switch"},
 };
@@ -161,17 +171,22 @@ Findings findingsOf(const std::string& report) {
     long motion = 0;
     double deviation = 0.0;
     double worst = -1.0;
+    std::string text;  // the cause of the run being read
     while (std::getline(lines, line)) {
         if (line.rfind("motion ", 0) == 0) {
             std::istringstream words(line.substr(7));
-            std::string is;
-            words >> motion >> is >> deviation;
+            words >> motion;
             if (findings.first == 0) findings.first = motion;
         }
         const std::size_t why = line.find("why: ");
-        if (why == std::string::npos) continue;
-        const std::string text = line.substr(why + 5);
-        if (findings.firstWhy.empty()) findings.firstWhy = text;
+        if (why != std::string::npos) {
+            text = line.substr(why + 5);
+            if (findings.firstWhy.empty()) findings.firstWhy = text;
+        }
+        // Each run ends with its largest deviation; the run with the largest names the worst.
+        const std::size_t largest = line.find("largest deviation ");
+        if (largest == std::string::npos) continue;
+        deviation = std::stod(line.substr(largest + 18));
         if (deviation > worst) {
             worst = deviation;
             findings.worstWhy = text;

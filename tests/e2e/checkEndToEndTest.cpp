@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ const PairCase kPairs[] = {
      {"-d", "-s", "0,0,100."},
      1,
      "7 motions compared, 2 differ, max deviation 75.1300",
-     6,
+     6,  // the conversion's feed down ends on the source's rapid down: it feeds where that rapids
      "g28_middle.nc line 5: G28 returns to the reference point; the converter cannot know the "
      "work position after it"},
     {"a program without G90",
@@ -49,15 +50,15 @@ const PairCase kPairs[] = {
      "no_g90_inc.nc",
      {"-d", "-s", "0,0,100."},
      1,
-     "4 motions compared, 4 differ, max deviation 102.4890",
-     1,
+     "4 motions compared, 3 differ, max deviation 94.0000",
+     2,  // the conversion's first rapid ends 94 below Z5., nearest the source's first feed
      "no_g90_inc.nc line 2: increments are written but the program never selects G91"},
     {"a lower-case word",
      "lower_case.nc",
      "lower_case_inc.nc",
      {"-d", "-s", "0,0,100."},
      1,
-     "4 motions compared, 3 differ, max deviation 5.0000",
+     "4 motions compared, 2 differ, max deviation 5.0000",
      2,
      "lower_case.nc line 2: lower-case word z-1. is read by the control but not converted"},
     {"a canned cycle",
@@ -65,15 +66,15 @@ const PairCase kPairs[] = {
      "cycle_inc.nc",
      {"-d", "-s", "0,0,100."},
      1,
-     "10 motions compared, 8 differ, max deviation 107.0000",
-     3,
+     "10 motions compared, 5 differ, max deviation 17.0000",
+     2,  // the R level: a rapid that stops 2 short; the path never lies 107 off, only its ends
      "cycle_inc.nc line 3: canned cycle in G91: R and Z are distances"},
     {"arc centres with four decimals stay within the tolerance",
      "arc_centre_four_decimals.nc",
      "arc_centre_four_decimals_inc.nc",
      {"-d", "-s", "0,0,100."},
      0,
-     "4 motions compared, 0 differ, max deviation 0.0006",
+     "4 motions compared, 0 differ, max deviation 0.0004",
      0,
      ""},
     {"... but not within a tenth of it",
@@ -81,7 +82,7 @@ const PairCase kPairs[] = {
      "arc_centre_four_decimals_inc.nc",
      {"-d", "-s", "0,0,100.", "--tolerance", "0.0001"},
      1,
-     "4 motions compared, 2 differ, max deviation 0.0006",
+     "4 motions compared, 2 differ, max deviation 0.0004",
      2,
      "arc_centre_four_decimals.nc line 3: word I5.0004 has more than three decimals; the "
      "converter rounds it"},
@@ -90,10 +91,26 @@ const PairCase kPairs[] = {
      "arc_radius_four_decimals_inc.nc",
      {"-d", "-s", "0,0,100."},
      1,
-     "3 motions compared, 1 differ, max deviation 0.0632",
+     "3 motions compared, 1 differ, max deviation 0.0628",
      2,
      "arc_radius_four_decimals.nc line 3: word R5.0004 has more than three decimals; the "
      "converter rounds it"},
+    {"a control rapids where the source feeds: into the part at rapid",
+     "rapid_for_feed.nc",
+     "rapid_for_feed_inc.nc",
+     {"-s", "0,0,100."},
+     1,
+     "4 motions compared, 1 differ, max deviation 0.0000",
+     2,
+     "no hazard seen in either program up to this motion"},
+    {"200 moves of 0.001, each within the tolerance: a control runs every one, 0.2 deeper",
+     "short_moves.nc",
+     "short_moves_inc.nc",
+     {"-s", "0,0,100."},
+     1,
+     "204 motions compared, 3 differ, max deviation 11.6619",
+     2,
+     "no hazard seen in either program up to this motion"},
 };
 
 void copyFixture(const char* name, const fs::path& directory) {
@@ -158,13 +175,13 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
               "work position after it");
 }
 
-TEST(CheckPairs, AllListsEveryDifference) {
+TEST(CheckPairs, AllListsEveryRun) {
     ScratchDir scratch;
-    std::string source = "G91\n";
-    std::string converted = "G91\n";
-    for (int i = 0; i < 25; ++i) {
-        source += "G1 X1.\n";
-        converted += "G1 X1.1\n";
+    std::string source = "G90 G1\n";
+    std::string converted = "G90 G1\n";
+    for (int i = 1; i <= 50; ++i) {
+        source += "X" + std::to_string(i) + ".\n";
+        converted += "X" + std::to_string(i) + (i % 2 == 1 ? ". Y0.5\n" : ". Y0\n");
     }
     scratch.write("a.nc", source);
     scratch.write("b.nc", converted);
@@ -173,10 +190,38 @@ TEST(CheckPairs, AllListsEveryDifference) {
         if (all) arguments.push_back("--all");
         const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch, arguments);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.console.find("motion 20 is"), std::string::npos);
-        EXPECT_EQ(run.console.find("motion 21 is") != std::string::npos, all);
-        EXPECT_EQ(run.console.find("5 more differing motions") != std::string::npos, !all);
+        long entries = 0;
+        for (std::size_t at = run.console.find("\nmotion "); at != std::string::npos;
+             at = run.console.find("\nmotion ", at + 1)) {
+            ++entries;
+        }
+        EXPECT_EQ(entries > 20, all);
+        EXPECT_EQ(run.console.find("more places where the paths part") != std::string::npos, !all);
     }
+}
+
+// The picture is an SVG file a real renderer draws, with both paths and the places numbered.
+TEST(CheckPairs, SvgPictureRenders) {
+    ScratchDir scratch;
+    copyFixture("g28_middle.nc", scratch.work());
+    copyFixture("g28_middle_inc.nc", scratch.work());
+    const RunResult run = runProgram(
+        KOVREN_CHECK_BINARY, scratch,
+        {"g28_middle.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100.", "--svg", "p.svg"});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    const std::string svg = ScratchDir::readFile(scratch.work() / "p.svg");
+    EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);  // rapids
+    EXPECT_NE(svg.find(">1</text>"), std::string::npos);         // the first place
+    const std::string command = "rsvg-convert '" + (scratch.work() / "p.svg").string() + "' -o '" +
+                                (scratch.work() / "p.png").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "rsvg-convert failed or is missing (scripts/install-packages installs it)";
+    EXPECT_EQ(ScratchDir::readFile(scratch.work() / "p.png").substr(1, 3), "PNG");
+    const RunResult unwritable = runProgram(KOVREN_CHECK_BINARY, scratch,
+                                            {"g28_middle.nc", "g28_middle_inc.nc", "--svg",
+                                             (scratch.work() / "no" / "p.svg").string()});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.errors.find("cannot write the picture"), std::string::npos);
 }
 
 TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
@@ -190,6 +235,7 @@ TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
         {{"a.nc", "a.nc", "-x"}, "unknown option -x"},
         {{"a.nc", "a.nc", "-s", "1,2"}, "-s needs a value of the form x,y,z"},
         {{"a.nc", "a.nc", "--tolerance", "fine"}, "--tolerance needs a number"},
+        {{"a.nc", "a.nc", "--svg"}, "--svg needs a value"},
         {{"a.nc", "missing.nc"}, "cannot open missing.nc"},
         {{"a.nc", "."}, "cannot open ."},
     };

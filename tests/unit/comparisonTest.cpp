@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "check/checkDriver.h"
@@ -36,41 +38,118 @@ Outcome compare(std::string_view source, std::string_view converted, double tole
     return outcome;
 }
 
-TEST(CompareRuns, PairsMotionsWithinTheTolerance) {
+// Each row: what a control does with the two programs, and so whether the paths agree.
+TEST(CompareRuns, ComparesThePathsAsGeometry) {
     struct Row {
         const char* source;
         const char* converted;
-        long compared;
-        long differing;
+        long runs;  // places where the paths part, by cause; 0: they agree
         const char* why;
     };
+    std::string manySmall = "G0 X1.\nG91 G1 Z-0.2\nX5.\n";
+    std::string missingOne = "G0 X1.\nG91 G1 Z-0.2\n";
+    for (int i = 0; i < 200; ++i)
+        missingOne += "Z-0.001\n";
+    missingOne += "X5.\n";
     const Row rows[] = {
-        {"G0 X1.\n", "G0 X1.001\n", 1, 0, "a deviation of exactly the tolerance agrees"},
-        {"G0 X1.\n", "G0 X1.0011\n", 1, 1, "just beyond it differs"},
-        {"G0 X1.\n", "G1 X1.\n", 1, 1, "same point, other kind"},
-        {"G2 X10. I5.\n", "G3 X10. I5.\n", 1, 1, "the other way round"},
-        {"G2 X10. I5.\n", "G2 X10. I5. J.01\n", 1, 1, "same end, centre elsewhere"},
-        {"G17 G2 X10. I5.\n", "G18 G2 X10. I5.\n", 1, 1, "same points, other plane"},
-        {"G0 X1.\nX1.0005\nX2.\n", "G0 X1.\nX2.\n", 2, 0, "a move within the tolerance"},
-        {"G0 X1.\nX1.0015\nX2.\n", "G0 X1.\nX2.\n", 3, 1,
-         "a short move only one program makes: the motions after it stay paired"},
-        {"G0 X1.\nX1.0009\nX1.0021\nX2.\n", "G0 X1.\nX1.0021\nX2.\n", 3, 0,
-         "... and it agrees when the other's passed-over move took its tool as far"},
-        {"G0 X1.\nX5.\nX2.\nX3.\n", "G0 X1.\nX2.\nX3.\n", 4, 1,
-         "a long one from where both stood: the motions after it stay paired"},
-        {"G91 G0 X1.\nX1.\nX1.\n", "G91 G0 X1.1\nX1.1\nX1.1\n", 3, 3,
-         "programs already apart do not pair off by chance"},
-        {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 3, 1,
+        {"G0 X1.\n", "G0 X1.001\n", 0, "a deviation of exactly the tolerance agrees"},
+        {"G0 X1.\n", "G0 X1.0011\n", 1, "just beyond it differs"},
+        {"G0 X1.\n", "G1 X1.\n", 1, "the control rapids in one and feeds in the other"},
+        {"G0 X1.\nG1 X2.\n", "G0 X1.0004\nG1 X2.\n", 0,
+         "a rapid that meets a feed a hair beside the corner is still a rapid"},
+        {"G2 X10. I5.\n", "G3 X10. I5.\n", 1, "the same half circle, the other way round"},
+        {"G2 X10. I5.\n", "G2 X10. I5. J.0005\n", 0,
+         "a centre 0.0005 off moves the half circle's path by less than the tolerance"},
+        {"G2 X10. I5.\n", "G2 X10. I5. J.1\n", 1, "... 0.1 off moves it by more"},
+        {"G17 G2 X10. I5.\n", "G18 G2 X10. K5.\n", 1, "same ends, the arc in another plane"},
+        {"G0 X1.\nX1.0005\nX2.\n", "G0 X1.\nX2.\n", 0,
+         "a stop on the way that the other program passes through"},
+        {"G0 X1.\nX5.\nX2.\n", "G0 X1.\nX2.\n", 1, "an overshoot that only one program makes"},
+        {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 1,
          "a tiny arc whose end rounds onto its start becomes a full circle"},
-        {"G0 X1.\nX2.\nX3.\n", "G0 X1.\nM30\nX2.\n", 3, 2, "the conversion ends early"},
-        {"G2 X0 Y0 I5.\n", "G2 X0 Y0 I5.001\n", 1, 0, "a full circle is no zero move"},
+        {"G0 X1.\nX2.\nX3.\n", "G0 X1.\nM30\nX2.\n", 1, "the conversion ends early"},
+        {"G2 X0 Y0 I5.\n", "G2 X0 Y0 I5.001\n", 1,
+         "a full circle whose centre lies 0.001 off cuts 0.002 off on its far side"},
+        {"G91 G1 X1.\nX1.\nX1.\n", "G91 G1 X3.\n", 0,
+         "three moves along one line are the one move"},
+        {"G91 G1 X1.\nY1.\n", "G91 G1 X1. Y1.\n", 1, "a corner cut short"},
+        {manySmall.c_str(), missingOne.c_str(), 1,
+         "200 moves of 0.001, each within the tolerance, take the tool 0.2 deeper"},
+        {"G0 X1.\nG1 X1.0004\nX2.\n", "G0 X1.\nG1 X1.0008\nX2.\n", 0,
+         "short moves that leave the tool within the tolerance"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        const Outcome outcome = compare(row.source, row.converted);
-        EXPECT_EQ(outcome.compared, row.compared);
-        EXPECT_EQ(outcome.differing, row.differing);
+        CheckRun run;
+        ASSERT_TRUE(compareTexts(row.source, row.converted, run));
+        EXPECT_EQ(run.comparison.runs, row.runs);
+        EXPECT_LE(run.comparison.differing, run.comparison.compared);
+        closeCheckRun(run);
     }
+}
+
+// A dense engraving: moves of 0.001 to 0.003 written with four decimals, converted to increments
+// of three decimals that keep the tool within 0.0005 of every source position.
+TEST(CompareRuns, DenseShortMovesRoundedToThreeDecimalsAgree) {
+    std::string source = "G90 G0 X0 Y0 Z1.\nG1 Z-0.1 F100\n";
+    std::string converted = "G90 G0 X0 Y0 Z1.\nG1 Z-0.1 F100\nG91\n";
+    char line[96];
+    long writtenX = 0;  // thousandths
+    long writtenY = 0;
+    double x = 0.0;
+    double y = 0.0;
+    for (int i = 0; i < 20000; ++i) {
+        const double step = 0.001 + 0.002 * ((i * 7919) % 1000) / 1000.0;
+        const double angle = i * 0.0005;
+        x += step * std::cos(angle);
+        y += step * std::sin(angle);
+        const double fourX = std::round(x * 10000.0) / 10000.0;
+        const double fourY = std::round(y * 10000.0) / 10000.0;
+        std::snprintf(line, sizeof line, "G90 X%.4f Y%.4f\n", fourX, fourY);
+        source += line;
+        const long thousandthsX = std::lround(fourX * 1000.0);
+        const long thousandthsY = std::lround(fourY * 1000.0);
+        std::snprintf(line, sizeof line, "X%.3f Y%.3f\n", (thousandthsX - writtenX) / 1000.0,
+                      (thousandthsY - writtenY) / 1000.0);
+        converted += line;
+        writtenX = thousandthsX;
+        writtenY = thousandthsY;
+    }
+    CheckRun run;
+    ASSERT_TRUE(compareTexts(source, converted, run));
+    EXPECT_EQ(run.comparison.runs, 0);
+    EXPECT_LE(run.comparison.maxDeviation, 0.001);
+    closeCheckRun(run);
+    // A single increment of 0.002 across the path shifts the rest of it.
+    const std::size_t at = converted.find('\n', converted.size() / 2) + 1;
+    converted.insert(at, "Z-0.002\n");
+    CheckRun shifted;
+    ASSERT_TRUE(compareTexts(source, converted, shifted));
+    EXPECT_GE(shifted.comparison.runs, 1);
+    EXPECT_GE(shifted.comparison.differing, 9900);
+    closeCheckRun(shifted);
+}
+
+// A hazard that moves every later point is one run: its first place, how many motions it covers
+// and up to which line.
+TEST(CompareRuns, GroupsThePlacesOneHazardExplains) {
+    std::string source = "G0 X1.\nG53 Z0\nG0 Z5.\n";
+    std::string converted = "G0 X1.\nG53 Z0\nG91 G0 Z5.\nG90\n";
+    for (int i = 0; i < 30; ++i) {
+        source += "G1 X" + std::to_string(i + 2) + ".\n";
+        converted += "G1 X" + std::to_string(i + 2) + ".\n";
+    }
+    CheckRun run;
+    ASSERT_TRUE(compareTexts(source, converted, run));
+    ASSERT_EQ(run.comparison.runs, 1);
+    const Difference& first = run.comparison.listed.front();
+    EXPECT_EQ(first.number, 2);  // the conversion's Z5. goes up from machine zero
+    EXPECT_EQ(first.hazard.line, 2);
+    EXPECT_EQ(first.motions, 32);
+    EXPECT_EQ(first.lastLine[0], 33);
+    EXPECT_EQ(run.comparison.differing, 32);
+    EXPECT_GE(first.largest, first.deviation);
+    closeCheckRun(run);
 }
 
 TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
@@ -86,8 +165,11 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "source line 2: G28 returns to the reference point; the converter cannot know the work "
          "position after it"},
         {"G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. I1.0004\n",
-         "G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. I1.\n", 4,
-         "source line 4: word I1.0004 has more than three decimals; the converter rounds it",
+         "G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. I1.\n", 0, "",
+         0.0001},  // the rounded centre moves the half circle's path by far less than 0.0001
+        {"G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. Y.0004 R1.0004\n",
+         "G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. Y0 R1.\n", 4,
+         "source line 4: word R1.0004 has more than three decimals; the converter rounds it",
          0.0001},
         {"G0 Z5.\nG1 z-1.\n", "G91 G0 Z5.\nG1 z-1.\n", 2,
          "source line 2: lower-case word z-1. is read by the control but not converted"},
@@ -97,7 +179,7 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "converted line 1: increments are written but the program never selects G91"},
         {"G0 X1.\nX3.\n", "G0 X1.\nX2.\nG91\n", 2,
          "converted line 1: increments are written but the program selects G91 only at line 3"},
-        {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 2,
+        {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 3,
          "source line 2: arc ends 0.0001 beside its start; written to three decimals it ends on "
          "its "
          "start, and a control runs a full circle"},
@@ -114,22 +196,24 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
     }
 }
 
-TEST(CompareRuns, KeepsEveryDifferenceOnlyWhenAskedTo) {
-    std::string source = "G91\n";
-    std::string converted = "G91\n";
-    for (int i = 0; i < 30; ++i) {
-        source += "G1 X1.\n";
-        converted += "G1 X2.\n";
+// Thirty places where the conversion leaves the line and comes back: thirty runs, twenty listed.
+TEST(CompareRuns, KeepsEveryRunOnlyWhenAskedTo) {
+    std::string source = "G90 G1\n";
+    std::string converted = "G90 G1\n";
+    for (int i = 1; i <= 60; ++i) {
+        source += "X" + std::to_string(i) + ".\n";
+        converted += "X" + std::to_string(i) + (i % 2 == 1 ? ". Y0.5\n" : ". Y0\n");
     }
     for (bool all : {false, true}) {
         CheckRun run;
         run.options.all = all;
         ASSERT_TRUE(compareTexts(source, converted, run));
-        EXPECT_EQ(run.comparison.differing, 30);
+        EXPECT_GE(run.comparison.runs, 30);
         EXPECT_EQ(run.comparison.listed.size(), static_cast<std::size_t>(kListedDifferences));
         EXPECT_EQ(run.comparison.spill != nullptr, all);
         if (all) {
-            EXPECT_EQ(std::ftell(run.comparison.spill), 30 * long{sizeof(Difference)});
+            EXPECT_EQ(std::ftell(run.comparison.spill),
+                      run.comparison.runs * long{sizeof(Difference)});
         }
         closeCheckRun(run);
     }
