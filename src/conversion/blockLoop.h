@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "Block.h"
 #include "ConversionState.h"
 #include "TextInput.h"
@@ -9,18 +7,14 @@
 #include "gcode/blockText.h"
 #include "textio/textInput.h"
 
-enum class BlockKind { Verbatim, Motion };
-
-// Verbatim: a block whose code has none of "G90", "G91", "X", "Y", "Z"; one with G28, G30 or G10
-// (a reference return or data setting), or with G53 to G59; one that begins with "(". Every other
-// block is a motion block: "N90 (X ONLY HERE)" is one, "(X ONLY HERE)" is not.
-BlockKind classifyBlock(std::string_view code, const BlockCodes& codes);
-
-// Converts one block and writes what it becomes.
+// Converts one block and writes what it becomes: the one-pass conversion when it takes the block,
+// else the general path. `record` is room for the block's scan, kept from block to block.
+void convertBlock(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record);
 void convertBlock(Block& block, ConversionState& state, TextOutput& out);
 
-// convertBlock without the one-pass shortcut for the common motion block: classifies the block
-// and takes the path of its kind.
+// The general path, which takes every block: scans the block into `record`, classifies it and
+// takes the path of its kind. convertBlock must write and leave what this does.
+void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record);
 void convertBlockExact(Block& block, ConversionState& state, TextOutput& out);
 
 // Converts block after block until the input is exhausted. With `blockWaiting`, the block already

@@ -1,8 +1,6 @@
 #include "conversion/motionBlock.h"
 
-#include <algorithm>
-
-#include "coordinates/wordRules.h"
+#include "conversion/blockRules.h"
 #include "textio/textOutput.h"
 
 namespace {
@@ -23,17 +21,17 @@ void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
     }
 }
 
-void writeEndOfBlock(const BlockCodes& codes, const ConversionState& state, TextOutput& out) {
-    if (!state.wordWritten && !codes.letterG) writeBytes(out, "G91", 3);
+// Writes the end-of-block mark, and the line end after it with `lineEnd`.
+void writeBlockEnd(const BlockCodes& codes, const ConversionState& state, bool lineEnd,
+                   TextOutput& out) {
+    char* const start = reserveOutput(out, kBlockEndMarkSize + kLineEndSize);
+    char* at = putBlockEndMark(codes, state, start);
+    if (lineEnd) at = putLineEnd(at);
+    commitOutput(out, static_cast<std::size_t>(at - start));
 }
 
 // Longest block the one-pass conversion takes on; its output room is reserved up front.
 constexpr std::size_t kCommonBlockLimit = 100;
-
-// The codes that send a block elsewhere than the plain motion rewrite, or make it change mode.
-bool needsGeneralPath(const BlockCodes& codes) {
-    return !codes.coordinate || codes.g90 || codes.g91 || codes.returnOrData || codes.workOffset;
-}
 
 }  // namespace
 
@@ -41,53 +39,42 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
     const std::size_t size = block.size;
     if (size > kCommonBlockLimit) return false;
     // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
-    // may write "G91\r\n".
-    char* const start = reserveOutput(out, size * kWordTextSize + 5);
+    // may write the end-of-block mark and the line end.
+    char* const start = reserveOutput(out, size * kWordTextSize + kBlockEndMarkSize + kLineEndSize);
     char* o = start;
     const ConversionState before = state;
     BlockCodes codes;
     const std::string_view text = block.text();
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
-        switch (c) {
-            case 'X':
-            case 'Y':
-            case 'Z': {
+        switch (charKindOf(c)) {
+            case CharKind::Coordinate:
                 codes.coordinate = true;
-                const ConvertedWord word = convertCoordinateWordAt(text, i, state, o);
+                [[fallthrough]];
+            case CharKind::Arc: {
+                const ConvertedWord word = convertWordAt(text, i, state, o);
                 o += word.length;
                 i = word.last;
                 break;
             }
-            case 'I':
-            case 'J':
-            case 'K':
-            case 'R': {
-                const ConvertedWord word = convertArcWordAt(text, i, state, o);
-                o += word.length;
-                i = word.last;
-                break;
-            }
-            case 'G':
+            case CharKind::LetterG:
                 codes.letterG = true;
                 if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
                 *o++ = c;
                 break;
-            case '(':
-            case ';':
+            case CharKind::Open:
+            case CharKind::Semicolon:
                 state = before;
                 return false;
-            case '\n':  // the last byte of a block
-                if (!state.wordWritten && !codes.letterG) o = std::copy_n("G91", 3, o);
-                *o++ = '\r';
-                *o++ = '\n';
+            case CharKind::LineFeed:  // the last byte of a block
+                o = putLineEnd(putBlockEndMark(codes, state, o));
                 break;
-            default:
+            case CharKind::Plain:
                 *o++ = c;
                 break;
         }
     }
-    if (needsGeneralPath(codes)) {
+    if (!isPlainMotionBlock(text, codes)) {
         state = before;
         return false;
     }
@@ -95,41 +82,27 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
     return true;
 }
 
-void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& codes,
-                        ConversionState& state, TextOutput& out) {
-    applyModeWords(block, codeEnd, codes, state);
-    const std::string_view code(block.data, codeEnd);
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        switch (c) {
-            case '\n':  // the last byte of a block; no ";" comment stands before it
-                writeEndOfBlock(codes, state, out);
-                writeBytes(out, "\r\n", 2);
-                return;
-            case '(': {  // copied up to its ")", or to the end of the line when it is not closed
-                std::size_t close = findCommentClose(code, i);
-                if (close == std::string_view::npos) close = code.size() - 1;
-                writeText(out, code.substr(i, close - i + 1));
-                i = close;
-                break;
-            }
-            case 'X':
-            case 'Y':
-            case 'Z':
-                i = convertCoordinateWord(code, i, state, out);
-                break;
-            case 'I':
-            case 'J':
-            case 'K':
-            case 'R':
-                i = convertArcWord(code, i, state, out);
-                break;
-            default:
-                writeByte(out, c);
-                break;
-        }
+void rewriteMotionBlock(Block& block, const BlockRecord& record, ConversionState& state,
+                        TextOutput& out) {
+    applyModeWords(block, record.end, record.codes, state);
+    const std::string_view code(block.data, record.end);
+    std::size_t from = 0;  // the first character not yet written
+    for (const WordSpan& span : record.words) {
+        writeText(out, code.substr(from, span.letter - from));  // comments and all as they stand
+        const ConvertedWord word =
+            convertWordAt(code, span.letter, state, reserveOutput(out, kWordTextSize));
+        commitOutput(out, word.length);
+        from = word.last + 1;
     }
-    if (codeEnd == block.size) return;  // a line without a line feed ends with no end-of-block rule
-    if (block.hasLineFeed()) writeEndOfBlock(codes, state, out);
-    writeText(out, block.text().substr(codeEnd));
+    const std::string_view rest = code.substr(from);
+    if (record.end < block.size) {  // a ";" comment follows the code; its line end is its own
+        writeText(out, rest);
+        if (block.hasLineFeed()) writeBlockEnd(record.codes, state, false, out);
+        writeText(out, block.text().substr(record.end));
+    } else if (block.hasLineFeed() && !record.openCommentAtEnd) {
+        writeText(out, rest.substr(0, rest.size() - 1));
+        writeBlockEnd(record.codes, state, true, out);
+    } else {  // no line feed, or one inside a comment never closed: no end-of-block rule
+        writeText(out, rest);
+    }
 }

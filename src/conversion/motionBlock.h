@@ -15,12 +15,14 @@
 //   at (10, 25.5, 100):       "N30 X10. Y25.5\n"        -> "N30  G91\n"
 // A ";" comment after the code is copied unchanged, after the "G91" when one is added:
 //   at x = 5: "X5. ; stay\n" -> " G91; stay\n"
-void rewriteMotionBlock(Block& block, std::size_t codeEnd, const BlockCodes& codes,
-                        ConversionState& state, TextOutput& out);
+// `record` is the block's scanBlock record.
+void rewriteMotionBlock(Block& block, const BlockRecord& record, ConversionState& state,
+                        TextOutput& out);
 
 // Does convertBlock's work in one pass for the kind of block nearly every line of a surfacing
-// program is: no "(" or ";", an X, Y or Z, and none of G90, G91, G28, G30, G10 or G53 to G59
-// ("G01 X12.25 Y3.1 Z-1.234\n", "X12.5 Y3.1\n"). The codes are noted while the block is converted
-// straight into the output buffer. For any other block it returns false with the state and the
-// output as they were, and the block takes the general path.
+// program is: no "(" or ";", and a plain motion block (isPlainMotionBlock: an X, Y or Z, and none
+// of G90, G91, G28, G30, G10 or G53 to G59): "G01 X12.25 Y3.1 Z-1.234\n", "X12.5 Y3.1\n". The
+// codes are noted while the block is converted straight into the output buffer, through the same
+// word and end-of-block rules as rewriteMotionBlock. For any other block it returns false with the
+// state and the output as they were, and the block takes the general path.
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out);

@@ -17,65 +17,70 @@ std::size_t findOutsideComments(std::string_view code, std::string_view word) {
 
 namespace {
 
-// The characters the code scan stops at; every other one is passed over.
-enum CharKind : unsigned char { kPlain, kLetterG, kCoordinate, kOpen, kSemicolon };
-
-constexpr std::array<CharKind, 256> kCharKinds = [] {
-    std::array<CharKind, 256> kinds{};
-    kinds['G'] = kLetterG;
-    kinds['X'] = kinds['Y'] = kinds['Z'] = kCoordinate;
-    kinds['('] = kOpen;
-    kinds[';'] = kSemicolon;
-    return kinds;
-}();
-
-// Notes the codes of `text` and, with `atSemicolon`, stops at its first ";" outside a comment.
+// Notes the codes of `text` and, with `atSemicolon`, stops at its first ";" outside a comment;
+// with a record for the words, notes the spans of the words outside comments as well.
 // A "G" looks at the two characters after it even when the ";" is one of them: no code has a
 // ";" in it, so "G9;" names nothing either way.
 template <bool atSemicolon>
-BlockCode scanText(std::string_view text) {
-    BlockCode scan{text.size(), {}};
-    BlockCodes& codes = scan.codes;
+std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* record) {
     const std::size_t size = text.size();
     // The characters from the last comment's "(" up to this index (its ")", or the end of a comment
     // never closed) are inside it. A "(" inside a comment finds the same ")": "((a) ;" ends at ";".
     std::size_t commentEnd = 0;
+    bool commented = false;
     for (std::size_t i = 0; i < size; ++i) {
-        switch (kCharKinds[static_cast<unsigned char>(text[i])]) {
-            case kPlain:
+        switch (charKindOf(text[i])) {
+            case CharKind::Plain:
+            case CharKind::LineFeed:
                 break;
-            case kLetterG:
+            case CharKind::LetterG:
                 codes.letterG = true;
                 if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
                 break;
-            case kCoordinate:
+            case CharKind::Coordinate:
                 codes.coordinate = true;
-                break;
-            case kOpen:
-                codes.parenthesis = true;
-                if (i >= commentEnd) commentEnd = std::min(findCommentClose(text, i), size);
-                break;
-            case kSemicolon:
-                if (atSemicolon && i >= commentEnd) {
-                    scan.end = i;
-                    return scan;
+                [[fallthrough]];
+            case CharKind::Arc:
+                // The value text holds digits, signs, points and blanks only: nothing the scan
+                // looks for, so it is passed over whole.
+                if (record != nullptr && (!commented || i > commentEnd)) {
+                    const std::size_t last = scanValueText(text, i).last;
+                    record->words.push_back({i, last});
+                    i = last;
                 }
+                break;
+            case CharKind::Open:
+                codes.parenthesis = true;
+                if (!commented || i > commentEnd) {
+                    commentEnd = std::min(findCommentClose(text, i), size);
+                    commented = true;
+                }
+                break;
+            case CharKind::Semicolon:
+                if (atSemicolon && (!commented || i > commentEnd)) return i;
                 break;
         }
     }
-    return scan;
+    if (record != nullptr) record->openCommentAtEnd = commented && commentEnd == size;
+    return size;
 }
 
 }  // namespace
 
 std::size_t findCodeEnd(std::string_view block) {
-    return scanText<true>(block).end;
+    BlockCodes codes;
+    return scanText<true>(block, codes, nullptr);
 }
 
 BlockCodes findCodes(std::string_view code) {
-    return scanText<false>(code).codes;
+    BlockCodes codes;
+    scanText<false>(code, codes, nullptr);
+    return codes;
 }
 
-BlockCode scanCode(std::string_view block) {
-    return scanText<true>(block);
+void scanBlock(std::string_view block, BlockRecord& record) {
+    record.codes = BlockCodes{};
+    record.words.clear();
+    record.openCommentAtEnd = false;
+    record.end = scanText<true>(block, record.codes, &record);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
+
+#include "gcode/valueText.h"
 
 // The comment rule every reader of a block shares: a "(" opens a comment that runs to the first ")"
 // after it, nested "(" included. Returns the index of that ")", or npos when the line has none.
@@ -51,10 +55,50 @@ inline void noteGCode(char tens, char units, BlockCodes& codes) {
     }
 }
 
-struct BlockCode {
-    std::size_t end;   // findCodeEnd of the block
-    BlockCodes codes;  // findCodes of the code before `end`
+// What the converter's block rules make of each character; one table serves the code scan and
+// the one-pass conversion alike.
+enum class CharKind : unsigned char {
+    Plain,       // copied as it stands
+    LetterG,     // "G": the two characters after it may name a code
+    Coordinate,  // X, Y, Z: a word the position rules convert
+    Arc,         // I, J, K, R: a word written in the word format
+    Open,        // "(": a comment
+    Semicolon,   // ";": ends the code, outside a comment
+    LineFeed,    // the last byte of a block
 };
 
-// findCodeEnd and findCodes in one pass over the block.
-BlockCode scanCode(std::string_view block);
+inline constexpr std::array<CharKind, 256> kCharKinds = [] {
+    std::array<CharKind, 256> kinds{};
+    kinds['G'] = CharKind::LetterG;
+    kinds['X'] = kinds['Y'] = kinds['Z'] = CharKind::Coordinate;
+    kinds['I'] = kinds['J'] = kinds['K'] = kinds['R'] = CharKind::Arc;
+    kinds['('] = CharKind::Open;
+    kinds[';'] = CharKind::Semicolon;
+    kinds['\n'] = CharKind::LineFeed;
+    return kinds;
+}();
+
+inline CharKind charKindOf(char c) {
+    return kCharKinds[static_cast<unsigned char>(c)];
+}
+
+// Where a word the conversion rewrites stands in its block.
+struct WordSpan {
+    std::size_t letter;  // index of its letter (X, Y, Z, I, J, K or R)
+    std::size_t last;    // index of its last character (scanValueText); `letter` when it has no
+                         // value text
+};
+
+// One block as the converter's rules read it.
+struct BlockRecord {
+    std::size_t end = 0;            // findCodeEnd: where the code stops (a ";" comment follows)
+    BlockCodes codes;               // findCodes of the code
+    std::vector<WordSpan> words;    // the X, Y, Z, I, J, K and R words outside comments, in order
+    bool openCommentAtEnd = false;  // a comment of the code is never closed: it runs to the end
+                                    // of the code, a line feed there included
+};
+
+// findCodeEnd, findCodes and the word spans in one pass over the block. `record.words` is
+// refilled; its room is kept for the next block.
+//   "N1 X1. (Y2.) Z3.;I4\n" -> end 16, words X at 3 and Z at 13, codes.coordinate
+void scanBlock(std::string_view block, BlockRecord& record);

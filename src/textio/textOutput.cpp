@@ -50,7 +50,7 @@ void writeText(TextOutput& out, std::string_view text) {
         const std::size_t before =
             static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
         writeBytes(out, text.data(), before);
-        writeBytes(out, "\r\n", 2);
+        writeLineEnd(out);
         text.remove_prefix(before + 1);
     }
 }

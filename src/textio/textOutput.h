@@ -34,6 +34,22 @@ inline void commitOutput(TextOutput& out, std::size_t count) {
     out.size += count;
 }
 
+// A line end goes out as CR LF, whatever the system.
+inline constexpr std::size_t kLineEndSize = 2;
+
+// Puts a line end into room taken with reserveOutput; returns the byte after it.
+inline char* putLineEnd(char* at) {
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + kLineEndSize;
+}
+
+// Writes a line end.
+inline void writeLineEnd(TextOutput& out) {
+    putLineEnd(reserveOutput(out, kLineEndSize));
+    commitOutput(out, kLineEndSize);
+}
+
 // One byte that is not a line feed.
 inline void writeByte(TextOutput& out, char byte) {
     if (out.size == kWriteBuffer) flushTextOutput(out);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/blockPaths.h"
 #include "fuzz/convertInMemory.h"
 #include "fuzz/optionsInProcess.h"
 
@@ -43,6 +44,15 @@ TEST(FuzzCases, ConversionsKeepTheirPromises) {
     for (const auto& [name, bytes] : cases) {
         const FuzzCase c = readFuzzCase(bytesOf(bytes), bytes.size());
         EXPECT_EQ(findFault(c.program, convertInMemory(c.program, c.settings)), "") << name;
+    }
+}
+
+TEST(FuzzCases, OnePassAndGeneralPathsAgreeOnEveryBlock) {
+    const auto cases = casesIn({"corpus-convert", "regressions/convert"});
+    ASSERT_FALSE(cases.empty());
+    for (const auto& [name, bytes] : cases) {
+        const FuzzCase c = readFuzzCase(bytesOf(bytes), bytes.size());
+        EXPECT_EQ(findPathDifference(c.program, pathStart(c.settings.decimalPoint)), "") << name;
     }
 }
 
