@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gcode/blockText.h"
+#include "gcode/codeWords.h"
 
 TEST(ParseGCode, ReadsTheCodeByItsValue) {
     struct Row {
@@ -55,4 +56,65 @@ TEST(FindCodeEnd, StopsAtTheFirstSemicolonOutsideComments) {
     for (const Row& r : rows) {
         EXPECT_EQ(findCodeEnd(r.block), r.end) << r.block;
     }
+}
+
+TEST(ReadCodeWords, ReadsTheWordsOutsideCommentsInEitherCase) {
+    const CodeWords words = readCodeWords("N1 g01 X1. (G90 Y2.) z-3.");
+    EXPECT_EQ(words.motion, GCode::G1);
+    EXPECT_FALSE(words.has(GCode::G90)) << "a G90 in a comment is no word";
+    EXPECT_EQ(words.axes[0], 7u);
+    EXPECT_FALSE(words.names(1)) << "a Y in a comment is no word";
+    EXPECT_EQ(words.axes[2], 21u);
+    EXPECT_TRUE(words.anyLetter);
+    EXPECT_FALSE(readCodeWords("(ONLY A COMMENT) (X1.)").anyLetter);
+    EXPECT_EQ(readCodeWords("X1. X2.").axes[0], 4u) << "the last word of an axis counts";
+}
+
+TEST(ReadCodeWords, NamesEachGWordByItsValue) {
+    struct Row {
+        std::string_view code;
+        std::optional<GCode> distance;
+        std::optional<GCode> arcCentres;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"G91.1 G90 G02 X1.", GCode::G90, GCode::G91_1, "G91.1 is an arc-centre mode, not G91"},
+        {"G090.1", std::nullopt, GCode::G90_1, "leading zeros do not count"},
+        {"G91G90", GCode::G90, std::nullopt, "the last of a group counts"},
+        {"g91 (G90)", GCode::G91, std::nullopt, "lower case is a word; a comment is not"},
+        {"G9 0", std::nullopt, std::nullopt, "a blank ends the number"},
+        {"G (91)", std::nullopt, std::nullopt, "a G without digits is no code"},
+        {"(OPEN G91", std::nullopt, std::nullopt, "a comment never closed runs to the end"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const CodeWords words = readCodeWords(r.code);
+        EXPECT_EQ(words.distance, r.distance) << r.code;
+        EXPECT_EQ(words.arcCentres, r.arcCentres) << r.code;
+    }
+    EXPECT_EQ(ownDistanceMode(readCodeWords("G90 G91 X1."), DistanceMode::Absolute),
+              DistanceMode::Incremental);
+    EXPECT_EQ(ownDistanceMode(readCodeWords("(G91) X1."), DistanceMode::Absolute),
+              DistanceMode::Absolute);
+    EXPECT_EQ(ownDistanceMode(readCodeWords("G90.1 X1."), DistanceMode::Incremental),
+              DistanceMode::Incremental);
+}
+
+TEST(UpdateModalState, TakesEachGroupFromTheBlockAndKeepsTheRest) {
+    ModalState modal;
+    updateModalState(readCodeWords("G18 G99 G83 G41 D1"), modal);
+    EXPECT_EQ(modal.motion, MotionMode::Cycle);
+    EXPECT_EQ(modal.plane, Plane::ZX);
+    EXPECT_EQ(modal.retract, RetractMode::RPlane);
+    EXPECT_EQ(modal.compensation, CutterCompensation::Left);
+    updateModalState(readCodeWords("G80 G43 H1 G55"), modal);
+    EXPECT_EQ(modal.motion, MotionMode::None);
+    EXPECT_EQ(modal.plane, Plane::ZX);
+    EXPECT_EQ(modal.toolLength, ToolLength::Plus);
+    EXPECT_EQ(modal.workSystem, GCode::G55);
+    updateModalState(readCodeWords("G03 X1. G19 G90.1 G40"), modal);
+    EXPECT_EQ(modal.motion, MotionMode::ArcCounter);
+    EXPECT_EQ(modal.plane, Plane::YZ);
+    EXPECT_EQ(modal.arcCentres, ArcCentreMode::Absolute);
+    EXPECT_EQ(modal.compensation, CutterCompensation::Off);
 }

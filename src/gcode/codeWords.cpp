@@ -1,0 +1,163 @@
+#include "gcode/codeWords.h"
+
+#include "gcode/blockText.h"
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The characters of the G number that starts at `at`: digits, then optionally "." and digits.
+std::string_view gNumberAt(std::string_view code, std::size_t at) {
+    std::size_t end = at;
+    while (end < code.size() && isDigit(code[end]))
+        ++end;
+    if (end == at) return {};
+    if (end < code.size() && code[end] == '.') {
+        ++end;
+        while (end < code.size() && isDigit(code[end]))
+            ++end;
+    }
+    return code.substr(at, end - at);
+}
+
+// The group a code belongs to among those CodeWords keeps the last of; none for the others.
+std::optional<GCode> CodeWords::*groupOf(GCode code) {
+    switch (code) {
+        case GCode::G90:
+        case GCode::G91:
+            return &CodeWords::distance;
+        case GCode::G0:
+        case GCode::G1:
+        case GCode::G2:
+        case GCode::G3:
+        case GCode::G80:
+            return &CodeWords::motion;
+        case GCode::G17:
+        case GCode::G18:
+        case GCode::G19:
+            return &CodeWords::plane;
+        case GCode::G98:
+        case GCode::G99:
+            return &CodeWords::retract;
+        case GCode::G40:
+        case GCode::G41:
+        case GCode::G42:
+            return &CodeWords::compensation;
+        case GCode::G43:
+        case GCode::G44:
+        case GCode::G49:
+            return &CodeWords::toolLength;
+        case GCode::G90_1:
+        case GCode::G91_1:
+            return &CodeWords::arcCentres;
+        default:
+            if (isCannedCycle(code)) return &CodeWords::motion;
+            if (isWorkSystem(code)) return &CodeWords::workSystem;
+            return nullptr;
+    }
+}
+
+void noteGWord(GCode code, CodeWords& words) {
+    words.gCodes.set(static_cast<std::size_t>(tenthsOf(code)));
+    if (const auto group = groupOf(code)) words.*group = code;
+}
+
+}  // namespace
+
+CodeWords readCodeWords(std::string_view code) {
+    CodeWords words;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '(') {
+            i = findCommentClose(code, i);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
+        if (!isLetter(c)) continue;
+        words.anyLetter = true;
+        switch (wordLetter(c)) {
+            case 'G': {
+                const std::string_view number = gNumberAt(code, i + 1);
+                if (const std::optional<GCode> g = parseGCode(number)) noteGWord(*g, words);
+                i += number.size();
+                break;
+            }
+            case 'X':
+                words.axes[0] = i;
+                break;
+            case 'Y':
+                words.axes[1] = i;
+                break;
+            case 'Z':
+                words.axes[2] = i;
+                break;
+            case 'L':
+                words.lWord = i;
+                break;
+            default:
+                break;
+        }
+    }
+    return words;
+}
+
+DistanceMode ownDistanceMode(const CodeWords& words, DistanceMode inForce) {
+    if (words.has(GCode::G91)) return DistanceMode::Incremental;
+    if (words.has(GCode::G90)) return DistanceMode::Absolute;
+    return inForce;
+}
+
+void updateModalState(const CodeWords& words, ModalState& modal) {
+    if (words.motion) {
+        switch (*words.motion) {
+            case GCode::G0:
+                modal.motion = MotionMode::Rapid;
+                break;
+            case GCode::G1:
+                modal.motion = MotionMode::Linear;
+                break;
+            case GCode::G2:
+                modal.motion = MotionMode::ArcClockwise;
+                break;
+            case GCode::G3:
+                modal.motion = MotionMode::ArcCounter;
+                break;
+            case GCode::G80:
+                modal.motion = MotionMode::None;
+                break;
+            default:
+                modal.motion = MotionMode::Cycle;
+                break;
+        }
+    }
+    if (words.plane) {
+        modal.plane = *words.plane == GCode::G17   ? Plane::XY
+                      : *words.plane == GCode::G18 ? Plane::ZX
+                                                   : Plane::YZ;
+    }
+    if (words.retract) {
+        modal.retract =
+            *words.retract == GCode::G98 ? RetractMode::StartHeight : RetractMode::RPlane;
+    }
+    if (words.compensation) {
+        modal.compensation = *words.compensation == GCode::G40   ? CutterCompensation::Off
+                             : *words.compensation == GCode::G41 ? CutterCompensation::Left
+                                                                 : CutterCompensation::Right;
+    }
+    if (words.toolLength) {
+        modal.toolLength = *words.toolLength == GCode::G43   ? ToolLength::Plus
+                           : *words.toolLength == GCode::G44 ? ToolLength::Minus
+                                                             : ToolLength::Off;
+    }
+    if (words.arcCentres) {
+        modal.arcCentres = *words.arcCentres == GCode::G90_1 ? ArcCentreMode::Absolute
+                                                             : ArcCentreMode::Incremental;
+    }
+    if (words.workSystem) modal.workSystem = *words.workSystem;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "DistanceMode.h"
+#include "ModalState.h"
+#include "gcode/gCode.h"
+
+// A block's code as a control reads its words: only the text outside "(...)" comments counts, and
+// a lower-case letter is its upper-case word ("g1 x10." is G1 X10.). A G word is a "G" followed by
+// digits, optionally "." and digits, named by its value: "G01" is G1, "G91.1" is G91.1 and not
+// G91. The code is the block before its ";" comment (findCodeEnd).
+struct CodeWords {
+    static constexpr std::size_t kNone = std::string_view::npos;
+
+    std::bitset<1000> gCodes;           // the known G codes of the block, by tenthsOf
+    std::optional<GCode> distance;      // the last G90 or G91
+    std::optional<GCode> motion;        // the last G0-G3, G80 or canned cycle
+    std::optional<GCode> plane;         // the last G17, G18 or G19
+    std::optional<GCode> retract;       // the last G98 or G99
+    std::optional<GCode> compensation;  // the last G40, G41 or G42
+    std::optional<GCode> toolLength;    // the last G43, G44 or G49
+    std::optional<GCode> arcCentres;    // the last G90.1 or G91.1
+    std::optional<GCode> workSystem;    // the last G54 to G59.3
+    std::array<std::size_t, 3> axes{kNone, kNone, kNone};  // letter index of the last X, Y, Z
+    std::size_t lWord = kNone;                             // letter index of the last L
+    bool anyLetter = false;                                // a letter stands outside comments
+
+    bool has(GCode code) const { return gCodes.test(static_cast<std::size_t>(tenthsOf(code))); }
+    bool names(int axis) const { return axes[static_cast<std::size_t>(axis)] != kNone; }
+    bool namesAnyAxis() const { return names(0) || names(1) || names(2); }
+};
+
+// Reads the words of `code` outside comments:
+//   "N1 g01 X1. (G90 Y2.) z-3." -> G1 (motion), axes X at 7 and Z at 21, no Y, no G90
+//   "G91.1 G90 G02" -> G91.1 (arc centres), G90 (distance), G2 (motion)
+CodeWords readCodeWords(std::string_view code);
+
+// The upper-case letter of a word letter: 'x' -> 'X', 'X' -> 'X'.
+constexpr char wordLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The distance mode a block runs in: Incremental with a G91 word, else Absolute with a G90 word,
+// else the mode in force. A G90 or G91 inside a comment counts for nothing.
+DistanceMode ownDistanceMode(const CodeWords& words, DistanceMode inForce);
+
+// Brings the modal codes up to a block's G words: motion (G0-G3, canned cycles, G80 none), plane,
+// cycle retract, cutter compensation, tool length, arc-centre mode and work system. A group the
+// block does not name keeps its value.
+void updateModalState(const CodeWords& words, ModalState& modal);
