@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "gcode/blockText.h"
 #include "gcode/codeWords.h"
@@ -117,4 +118,38 @@ TEST(UpdateModalState, TakesEachGroupFromTheBlockAndKeepsTheRest) {
     EXPECT_EQ(modal.plane, Plane::YZ);
     EXPECT_EQ(modal.arcCentres, ArcCentreMode::Absolute);
     EXPECT_EQ(modal.compensation, CutterCompensation::Off);
+}
+
+TEST(ScanBlock, FindsTheWordsOutsideCommentsAndWhereTheCodeEnds) {
+    struct Row {
+        std::string_view block;
+        std::size_t end;
+        std::vector<std::size_t> letters;  // where the words' letters stand
+        std::size_t lastOfFirst;           // the first word's last character
+        bool openCommentAtEnd;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"N1 X1. (Y2.) Z3.;I4\n", 16, {3, 13}, 5, false, "comment and ; comment words left out"},
+        {"X 10. Y-2.\n", 11, {0, 6}, 4, false, "blanks after the letter belong to the word"},
+        {"X Y5.\n", 6, {0, 2}, 0, false, "a letter with nothing after it is a word of its own"},
+        {"R5. (OPEN X1.\n", 14, {0}, 2, true, "an unclosed comment takes the line end"},
+        {"(a) (b;\n", 8, {}, 0, true, "a second comment can be the open one"},
+        {"I1.J2.K3.\n", 10, {0, 3, 6}, 2, false, "arc words, no separators"},
+        {"x1. G90\n", 8, {}, 0, false, "lower case is no word for these rules"},
+    };
+    BlockRecord record;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        scanBlock(r.block, record);
+        EXPECT_EQ(record.end, r.end);
+        std::vector<std::size_t> letters;
+        for (const WordSpan& w : record.words)
+            letters.push_back(w.letter);
+        EXPECT_EQ(letters, r.letters);
+        if (!record.words.empty()) {
+            EXPECT_EQ(record.words[0].last, r.lastOfFirst);
+        }
+        EXPECT_EQ(record.openCommentAtEnd, r.openCommentAtEnd);
+    }
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// What a block's code contains, by plain case-sensitive search ("G54.1" contains G54, "N10 (G90)"
+// contains G90, a lower-case "x" is no X).
+struct BlockCodes {
+    bool g90 = false;
+    bool g91 = false;
+    bool g92 = false;
+    bool returnOrData = false;  // G28 or G30 (reference returns) or G10 (sets data, moves nothing)
+    bool dataSetting = false;   // G10 alone
+    bool workOffset = false;    // one of G53 to G59
+    bool coordinate = false;    // an upper-case X, Y or Z
+    bool letterG = false;       // an upper-case G anywhere
+    bool parenthesis = false;   // a "(" anywhere
+};
+
+// Where a word the conversion rewrites stands in its block.
+struct WordSpan {
+    std::size_t letter;  // index of its letter (X, Y, Z, I, J, K or R)
+    std::size_t last;    // index of its last character (scanValueText); `letter` when it has no
+                         // value text
+};
+
+// One block as the converter's rules read it.
+struct BlockRecord {
+    std::size_t end = 0;            // findCodeEnd: where the code stops (a ";" comment follows)
+    BlockCodes codes;               // findCodes of the code
+    std::vector<WordSpan> words;    // the X, Y, Z, I, J, K and R words outside comments, in order
+    bool openCommentAtEnd = false;  // a comment of the code is never closed: it runs to the end
+                                    // of the code, a line feed there included
+};
