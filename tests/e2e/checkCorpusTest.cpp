@@ -2,12 +2,16 @@
 // source by kovren-check with the same -d/-n and -s. Each row says why the verdict is what it is:
 // the block and the hazard behind the first difference and behind the largest one. A change of
 // any of them is a finding about the converter or the checker, not a number to update.
+//
+// The corpus is not part of the repository. Without it the rows are not set up at all, and one
+// skipped test says so.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/reportSummary.h"
 #include "support/runProgram.h"
@@ -195,12 +199,36 @@ Findings findingsOf(const std::string& report) {
     return findings;
 }
 
+const fs::path kCorpusDir = KOVREN_CORPUS_DIR;
+
+bool corpusIsThere() {
+    std::error_code error;
+    return fs::is_directory(kCorpusDir, error);
+}
+
+// Every row when the corpus is there; none when it is not.
+std::vector<CorpusCase> corpusRows() {
+    if (!corpusIsThere()) return {};
+    return {std::begin(kCorpus), std::end(kCorpus)};
+}
+
+TEST(CorpusOfRealPrograms, IsThereWithEveryProgram) {
+    if (!corpusIsThere()) {
+        GTEST_SKIP() << "no corpus of real programs at " << kCorpusDir
+                     << ": its tests were not run. Point KOVREN_CORPUS_DIR at one when you "
+                        "configure the build (see the README).";
+    }
+    for (const CorpusCase& row : kCorpus)
+        EXPECT_TRUE(fs::is_regular_file(kCorpusDir / row.file)) << row.file << " is missing";
+}
+
 class Corpus : public testing::TestWithParam<CorpusCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 TEST_P(Corpus, VerdictIsExplainedByTheSourcesBlocks) {
     const CorpusCase& row = GetParam();
-    const fs::path program = fs::path(KOVREN_CORPUS_DIR) / row.file;
-    if (!fs::exists(program)) GTEST_SKIP() << "the corpus is not beside this checkout";
+    const fs::path program = kCorpusDir / row.file;
+    ASSERT_TRUE(fs::is_regular_file(program)) << program << " is missing";
     SCOPED_TRACE(row.reason);
     ScratchDir scratch;
     fs::copy_file(program, scratch.work() / "source.nc");
@@ -226,6 +254,6 @@ std::string caseName(const testing::TestParamInfo<CorpusCase>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(RealPrograms, Corpus, testing::ValuesIn(kCorpus), caseName);
+INSTANTIATE_TEST_SUITE_P(RealPrograms, Corpus, testing::ValuesIn(corpusRows()), caseName);
 
 }  // namespace
