@@ -61,6 +61,9 @@ void addBorderlineValues(std::mt19937_64& rng, std::vector<double>& values) {
         withNeighbours(base / 1e3 + 0.0005);    // the smallest fraction that shows
         withNeighbours(base / 1e3 + 0.99999);   // the fold threshold
         withNeighbours(base * std::pow(10.0, power(rng)));  // large and tiny magnitudes
+        withNeighbours((base + 0.5) / 1e4);                 // ties of four to six decimals
+        withNeighbours((base + 0.5) / 1e5);
+        withNeighbours((base + 0.5) / 1e6);
         // An exact tie at the 17th significant digit: n integer digits and 18 - n binary
         // fraction digits make 18 significant digits, the last a 5.
         const int n = digits(rng);
@@ -92,7 +95,7 @@ void addBorderlineValues(std::mt19937_64& rng, std::vector<double>& values) {
 
 void checkFormatting(const std::vector<double>& values, Tally& tally) {
     for (double v : values) {
-        for (int decimals : {3, 0}) {
+        for (int decimals : {3, 0, 4, 5, 6}) {
             char quick[kFixedTextSize];
             char exact[kFixedTextSize];
             const std::string_view a(quick, formatFixed(v, decimals, quick));

@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
-// Room formatFixed may need: a sign, 309 integer digits, a point and three decimals.
+// Room formatFixed may need: a sign, 309 integer digits, a point and six decimals.
 inline constexpr std::size_t kFixedTextSize = 320;
 
-// Writes x with `decimals` (3 or 0) decimals into out and returns the length. The double's exact
+// The most decimals a number is written with.
+inline constexpr int kMaxDecimals = 6;
+
+// Writes x with `decimals` (0 to 6) decimals into out and returns the length. The double's exact
 // value is rounded half up to 17 significant digits, then half up to the decimals:
 //   45.1235 (held as 45.12349999999999994...) -> "45.124"    10.3125 -> "10.313"
 //   -0.0003, 0 decimals -> "-0"    infinities and NaN -> "inf", "-inf", "nan"
+//   0.1234565 (held as 0.12345649999999999679...), 6 decimals -> "0.123457"
 std::size_t formatFixed(double x, int decimals, char* out);
 
 // The same through the exact digits alone, without the quick path; kept for comparison in tests.
@@ -48,12 +52,32 @@ inline constexpr std::array<char, 3000> kThreeDigits = [] {
     return digits;
 }();
 
+inline constexpr std::uint64_t kDecimalScale[kMaxDecimals + 1] = {1,      10,      100,      1000,
+                                                                  10'000, 100'000, 1'000'000};
+
+// The rounding of the quick path below for one width of integer: true with `rounded` set, or
+// false when the value lies too near the half (or the result is too large) to decide here.
+template <typename Wide>
+inline bool roundScaledQuick(std::uint64_t mantissa, int decimals, int shift,
+                             std::uint64_t& rounded) {
+    const Wide scaled = Wide{mantissa} * kDecimalScale[decimals];
+    const Wide whole = scaled >> shift;
+    const Wide remainder = scaled & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    const Wide zone = (scaled >> 53) + 2;
+    if (remainder + zone >= half && remainder <= half + zone) return false;
+    if (whole >= (Wide{1} << 63)) return false;
+    rounded = static_cast<std::uint64_t>(whole) + (remainder > half ? 1 : 0);
+    return true;
+}
+
 // How the quick path decides: |x| = m * 2^e, so x * 10^decimals = P * 2^e with P = m * 10^decimals
-// held exactly in 64 bits. The integer part and the remainder R against the half decide the
-// result, unless R lies so close to the half that the rounding to 17 digits could move it across;
-// that rounding moves x by at most half a unit of its 17th digit, which in units of R is below
-// P * 1e-16 < P / 2^53. Such values (and huge, tiny or subnormal ones) go to the exact digits.
-// `units` is the rounded |x| in units of the last decimal written: 12.3456 -> "12.346", 12346.
+// held exactly (in 64 bits up to three decimals, in 128 above). The integer part and the remainder
+// R against the half decide the result, unless R lies so close to the half that the rounding to 17
+// digits could move it across; that rounding moves x by at most half a unit of its 17th digit,
+// which in units of R is below P * 1e-16 < P / 2^53. Such values (and huge, tiny or subnormal
+// ones) go to the exact digits. `units` is the rounded |x| in units of the last decimal written:
+// 12.3456 -> "12.346", 12346.
 inline bool formatFixedQuick(double x, int decimals, char* out, std::size_t& length,
                              std::uint64_t& units) {
     std::uint64_t bits;
@@ -64,24 +88,32 @@ inline bool formatFixedQuick(double x, int decimals, char* out, std::size_t& len
     if (shift < 1 || shift > 63) return false;
     const std::uint64_t mantissa =
         (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const std::uint64_t scaled = mantissa * (decimals == 3 ? 1000 : 1);
-    const std::uint64_t whole = scaled >> shift;
-    const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const std::uint64_t zone = (scaled >> 53) + 2;
-    if (remainder + zone >= half && remainder <= half + zone) return false;
-    const std::uint64_t rounded = whole + (remainder > half ? 1 : 0);
+    std::uint64_t rounded = 0;
+    if (decimals <= 3) {
+        if (!roundScaledQuick<std::uint64_t>(mantissa, decimals, shift, rounded)) return false;
+    } else {
+        __extension__ using Wide = unsigned __int128;
+        if (!roundScaledQuick<Wide>(mantissa, decimals, shift, rounded)) return false;
+    }
 
     std::size_t n = 0;
     if (std::signbit(x)) out[n++] = '-';
     if (decimals == 0) {
         n += writeFixedInteger(rounded, out + n);
     } else {
-        n += writeFixedInteger(rounded / 1000, out + n);
-        const std::size_t thousandths = rounded % 1000;
+        const std::uint64_t scale = kDecimalScale[decimals];
+        n += writeFixedInteger(rounded / scale, out + n);
         out[n++] = '.';
-        std::memcpy(out + n, &kThreeDigits[3 * thousandths], 3);
-        n += 3;
+        std::uint64_t fraction = rounded % scale;
+        if (decimals == 3) {
+            std::memcpy(out + n, &kThreeDigits[3 * fraction], 3);
+        } else {
+            for (int i = decimals - 1; i >= 0; --i) {
+                out[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+        }
+        n += static_cast<std::size_t>(decimals);
     }
     length = n;
     units = rounded;
@@ -100,7 +132,8 @@ inline std::size_t formatFixedValue(double x, int decimals, char* out, double& v
     std::uint64_t units = 0;
     if (formatFixedQuick(x, decimals, out, length, units) && units <= std::uint64_t{1} << 53) {
         const double whole = static_cast<double>(units);
-        const double magnitude = decimals == 0 ? whole : whole / 1000.0;
+        const double magnitude =
+            decimals == 0 ? whole : whole / static_cast<double>(kDecimalScale[decimals]);
         value = std::signbit(x) ? -magnitude : magnitude;
         return length;
     }

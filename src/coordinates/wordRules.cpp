@@ -6,9 +6,9 @@
 #include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
-std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint) {
+std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint, int fine) {
     double written;
-    return formatWordValue(out, letter, n, fold, decimalPoint, written);
+    return formatWordValue(out, letter, n, fold, decimalPoint, fine, written);
 }
 
 void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionState& state) {
@@ -23,7 +23,8 @@ ConvertedWord convertArcWordAt(std::string_view block, std::size_t letter, Conve
     const WordValue value = readWordValue(block, letter, state.decimalPoint);
     double written;
     const std::size_t length =
-        formatWordValue(word, block[letter], value.value, false, state.decimalPoint, written);
+        formatWordValue(word, block[letter], value.value, false, state.decimalPoint,
+                        fineDecimals(value.decimals), written);
     if (length != 0) state.wordWritten = true;
     return {value.last, length};
 }

@@ -13,13 +13,15 @@
 // Room one word may need: its letter, a number of up to 320 characters and a point.
 inline constexpr std::size_t kWordTextSize = 330;
 
-// The text of a word for the number n, or nothing (length 0) when n is 0.0 of either sign. A
-// fractional part of 0.0005 or more in size gives three decimals, a smaller one the whole number,
+// The text of a word for the number n, or nothing (length 0) when n is 0.0 of either sign. With
+// `fine` decimals (4 to 6, for a word whose source has that many) it is n with that many. Otherwise
+// a fractional part of 0.0005 or more in size gives three decimals, a smaller one the whole number,
 // followed by "." in decimal-point mode. With `fold` (coordinate words) a fractional part of
 // 0.99999 or more in size counts as none:
 //   "X" 12.345 -> "X12.345"   "X" 3.0 -> "X3." ("X3" without decimal points)   "X" 2.999995 ->
 //   "X3." "I" 2.999995 -> "I3.000"  "J" -0.0004 -> "J-0."
-std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint);
+std::size_t formatWord(char* out, char letter, double n, bool fold, bool decimalPoint,
+                       int fine = 0);
 
 // Writes formatWord's text and sets the word-written flag when there is one.
 void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionState& state);
@@ -28,14 +30,18 @@ void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionStat
 // the position to the word's target. Returns the index of the word's last character.
 //   at x = 10, Absolute:  "X25." -> "X15."    "X10." -> nothing (a zero word is left out)
 //   at x = 10, Incremental:  "X5." -> "X5.", x becomes 15
+// A word whose number has more than three decimals keeps them, up to six:
+//   at x = 10, Absolute:  "X10.0004" -> "X0.0004"    "X13.0000" -> "X3.0000"
 // The machine running the output adds up the written numbers, not the exact increments; when that
-// sum would end more than 0.0005 away from the target, the word is written for the distance from
-// where the machine really stands instead, so rounding never adds up from block to block.
+// sum would end more than half a unit of the word's last written decimal away from the target
+// (0.0005 for the usual three), the word is written for the distance from where the machine really
+// stands instead, so rounding never adds up from block to block.
 std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
                                   ConversionState& state, TextOutput& out);
 
-// Writes the I, J, K or R word at block[letter] with its own value in the word format; the
-// position plays no part. Returns the index of the word's last character.
+// Writes the I, J, K or R word at block[letter] with its own value in the word format, keeping up
+// to six decimals as coordinate words do ("I2.500125" -> "I2.500125"); the position plays no
+// part. Returns the index of the word's last character.
 std::size_t convertArcWord(std::string_view block, std::size_t letter, ConversionState& state,
                            TextOutput& out);
 
@@ -61,13 +67,26 @@ inline constexpr double kHalfThousandth = 0.0005;
 // The farthest the machine may stand from a block's target before a word is written to make up
 // for it: half a thousandth, with a margin for the doubles' own rounding.
 inline constexpr double kDriftLimit = 0.0005001;
+// The same for a word written with 4, 5 or 6 decimals: half a unit of its last decimal.
+inline constexpr double kFineDriftLimits[kMaxDecimals + 1] = {
+    0, 0, 0, 0, 0.00005001, 0.000005001, 0.0000005001};
+
+// The decimals a word whose value text has `sourceDecimals` is written with beyond the usual
+// three: that many, at most six; 0 (the usual forms) for three or fewer.
+inline int fineDecimals(int sourceDecimals) {
+    if (sourceDecimals <= 3) return 0;
+    return sourceDecimals < kMaxDecimals ? sourceDecimals : kMaxDecimals;
+}
 
 // formatWord, also giving the number the written text stands for: "X12.345" -> 12.345,
-// "X3." -> 3, no text -> 0; "Xinf." -> infinity.
+// "X3." -> 3, no text -> 0; "Xinf." -> infinity. With `fine` decimals (4 to 6; see fineDecimals)
+// the number is always written with that many, never as a whole number: "X" 3.0 -> "X3.0000".
 inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, bool decimalPoint,
-                                   double& written) {
+                                   int fine, double& written) {
     written = 0.0;
     if (n == 0.0) return 0;
+    out[0] = letter;
+    if (fine != 0) return 1 + formatFixedValue(n, fine, out + 1, written);
     double fraction = n - std::trunc(n);
     if (fold) {
         if (fraction >= kFoldBound) {
@@ -76,7 +95,6 @@ inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, 
             fraction = fraction * -1.0 - 1.0;
         }
     }
-    out[0] = letter;
     if (fraction >= kHalfThousandth || fraction <= -kHalfThousandth) {
         return 1 + formatFixedValue(n, 3, out + 1, written);
     }
@@ -103,12 +121,15 @@ inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t
         current = base + v;
     }
 
+    const int fine = fineDecimals(value.decimals);
+    const double limit = fine == 0 ? kDriftLimit : kFineDriftLimits[fine];
     double written;
-    std::size_t length = formatWordValue(word, axis, increment, true, state.decimalPoint, written);
-    if (std::fabs(current - (machine + written)) > kDriftLimit) {
+    std::size_t length =
+        formatWordValue(word, axis, increment, true, state.decimalPoint, fine, written);
+    if (std::fabs(current - (machine + written)) > limit) {
         // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
         const double catchUp = current - machine;
-        length = formatWordValue(word, axis, catchUp, true, state.decimalPoint, written);
+        length = formatWordValue(word, axis, catchUp, true, state.decimalPoint, fine, written);
     }
     machine += written;
     if (length != 0) state.wordWritten = true;

@@ -179,7 +179,18 @@ double applyUnitRule(std::string_view text, bool decimalPoint) {
     return decimalPoint && !point ? value / 1000.0 : value;
 }
 
+int decimalsOf(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == text.size() || text[i] != '.') return 0;
+    int decimals = 0;
+    while (++i < text.size() && isDigit(text[i]))
+        ++decimals;
+    return decimals;
+}
+
 WordValue readWordValueExact(std::string_view block, std::size_t letter, bool decimalPoint) {
     const ValueText text = scanValueText(block, letter);
-    return {applyUnitRule(text.text, decimalPoint), text.last};
+    return {applyUnitRule(text.text, decimalPoint), text.last, decimalsOf(text.text)};
 }

@@ -32,12 +32,17 @@ double parseDecimal(std::string_view text);
 // thousandths ("12345" -> 12.345, "12." -> 12, "5-.3" -> 5); off, it is taken as written.
 double applyUnitRule(std::string_view text, bool decimalPoint);
 
+// The count of digits after the point of the number a value text starts with, as applyUnitRule
+// reads it: "12.3456" -> 4   "-.5" -> 1   "1.2.3" -> 1   "12345" -> 0   "5-.3" -> 0
+int decimalsOf(std::string_view text);
+
 struct WordValue {
     double value;      // applyUnitRule's number for the word's value text
     std::size_t last;  // scanValueText's index of the word's last character
+    int decimals;      // decimalsOf the value text
 };
 
-// scanValueText and applyUnitRule in one call, for every form of word.
+// scanValueText, applyUnitRule and decimalsOf in one call, for every form of word.
 WordValue readWordValueExact(std::string_view block, std::size_t letter, bool decimalPoint);
 
 // The same in one pass over the characters for the form nearly every word has: the number right
@@ -85,5 +90,6 @@ inline WordValue readWordValue(std::string_view block, std::size_t letter, bool 
     } else if (decimalPoint) {
         value /= 1000.0;
     }
-    return {negative ? -value : value, static_cast<std::size_t>(p - block.data()) - 1};
+    return {negative ? -value : value, static_cast<std::size_t>(p - block.data()) - 1,
+            static_cast<int>(decimals)};
 }

@@ -58,7 +58,7 @@ const CorpusCase kCorpus[] = {
      "source follows it, the increments do not (the G10 blocks of its header come "
      "before the tool moves and do no harm)"},
     {"camotics-flower_mold.nc", "-d", 0, "", "",
-     "points with four decimals on straight moves only: the rounding stays below 0.001"},
+     "points with four decimals on straight moves only, written with their four decimals"},
     {"camotics-slant_test.nc", "-n", 2,
      "converted.nc line 3: increments are written but the program never selects G91",
      "converted.nc line 3: increments are written but the program never selects G91",
@@ -101,14 +101,13 @@ const CorpusCase kCorpus[] = {
     {"gcodes-simple_mill.gcode", "-n", 0, "", "",
      "its G54 block carries G90 and is run absolute in both; G43 Z100 H1 takes up the "
      "tool length with its own Z move in both"},
-    {"linuxcnc-cds.ngc", "-d", 193,
-     "source.nc line 208: lower-case word x+2.0 is read by the control but not "
+    {"linuxcnc-cds.ngc", "-d", 192,
+     "source.nc line 207: lower-case word z+3.0 is read by the control but not "
      "converted",
      "source.nc line 280: lower-case word z+3.0 is read by the control but not "
      "converted",
-     "R arcs whose end points have four decimals: rounded, their centres move by a "
-     "few thousandths but their paths by less than 0.001; the paths part at its "
-     "lower-case blocks, which the conversion copies as they stand"},
+     "R arcs whose end points have four decimals keep them, so the paths are the same "
+     "up to its first lower-case block, which the conversion copies as it stands"},
     {"linuxcnc-gmoccapy_2_tools_with_cutter_radius_compensation.ngc", "-n", 0, "", "",
      "whole numbers in a G90 program with G54 in a G90 block; cutter compensation is "
      "the same in both"},
@@ -130,20 +129,14 @@ const CorpusCase kCorpus[] = {
     {"stcline-smiley.nc", "-d", 0, "", "",
      "its body is in G91 after X0. Y0. Z0.; its G28 comes after the last cut, where "
      "it moves both programs alike"},
-    {"ugs-Gates_combined_R12.nc", "-d", 1322,
-     "source.nc line 1333: word X23.4538 has more than three decimals; the converter "
-     "rounds it",
-     "source.nc line 6237: arc ends 0.0003 beside its start; written to three "
-     "decimals it ends on its start, and a control runs a full circle",
-     "four-decimal arc centres rounded to three move centres by up to 0.0013; thirty "
-     "arcs that end 0.0001 to 0.0003 beside their start are written ending on it: "
-     "full circles"},
+    {"ugs-Gates_combined_R12.nc", "-d", 0, "", "",
+     "four-decimal points and arc centres keep their four decimals, so the thirty arcs "
+     "that end 0.0001 to 0.0003 beside their start still do, and none becomes a full "
+     "circle"},
     {"ugs-ShapeOko_Calibration_Pattern_01b.ngc", "-d", 0, "", "",
      "G54 in a G90 block, points, straight moves: the rounding stays below 0.001"},
     {"ugs-arc_rword_test.gcode", "-n", 0, "", "",
-     "R values with four decimals rounded to three move the R arcs' centres by up to "
-     "0.003, but the arcs keep their end points, so their paths stay within 0.0005 of "
-     "the source's"},
+     "R values with four decimals keep them, and the R arcs their centres"},
     {"ugs-g17-g18-g19.gcode", "-d", 0, "", "",
      "R arcs in all three planes with three decimals: nothing is rounded"},
     {"ugs-spiral.gcode", "-n", 3,

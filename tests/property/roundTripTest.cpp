@@ -1,7 +1,9 @@
 // Generated absolute programs are converted in memory, and a small machine of this test's own runs
 // the output from the start point. After every block it must stand where the absolute program puts
-// the tool: exactly (to 1e-6) when every value has three decimals, and within half a thousandth
-// when values have four to six decimals and the output can only carry three.
+// the tool: exactly (to 1e-6) when every value has three decimals, or every value four to six
+// (which the output keeps); within half a millionth when values have seven or eight, of which the
+// output keeps six; within half a thousandth when trailing zeros leave some words with three
+// decimals or fewer, which the output writes with three.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,8 +36,8 @@ struct Program {
 // each block puts the tool, read the way an absolute program is meant.
 class ProgramWriter {
 public:
-    ProgramWriter(std::mt19937_64& random, int decimals, bool decimalPoint)
-        : random_(random), decimals_(decimals), decimalPoint_(decimalPoint) {
+    ProgramWriter(std::mt19937_64& random, int decimals, bool decimalPoint, bool keepZeros)
+        : random_(random), decimals_(decimals), decimalPoint_(decimalPoint), keepZeros_(keepZeros) {
         for (int i = 0; i < decimals; ++i)
             scale_ *= 10;
     }
@@ -74,7 +76,7 @@ private:
             text = std::to_string(units);
             return static_cast<double>(units) / static_cast<double>(scale_);
         }
-        if (chance(50)) {
+        if (!keepZeros_ && chance(50)) {
             while (!fraction.empty() && fraction.back() == '0')
                 fraction.pop_back();
         }
@@ -173,6 +175,7 @@ private:
     std::mt19937_64& random_;
     const int decimals_;
     const bool decimalPoint_;
+    const bool keepZeros_;  // "12.5000" keeps its zeros, so every word has all the decimals
     std::int64_t scale_ = 1;
     Program program_;
     Point position_{};
@@ -268,12 +271,13 @@ std::string replay(const Program& program, double tolerance) {
 }
 
 // 1000 programs: decimal-point mode on and off, start points from "-s" and from a G92 block.
-void checkRoundTrips(std::uint64_t seed, int minDecimals, int maxDecimals, double tolerance) {
+void checkRoundTrips(std::uint64_t seed, int minDecimals, int maxDecimals, double tolerance,
+                     bool keepZeros) {
     std::mt19937_64 random(seed);
     for (int i = 0; i < 1000; ++i) {
         const int decimals =
             minDecimals + static_cast<int>(random() % (maxDecimals - minDecimals + 1));
-        ProgramWriter writer(random, decimals, i % 2 == 0);
+        ProgramWriter writer(random, decimals, i % 2 == 0, keepZeros);
         const Program program = writer.write();
         const std::string fault = replay(program, tolerance);
         ASSERT_EQ(fault, "") << "program " << i << " of seed " << seed << " ("
@@ -286,11 +290,19 @@ void checkRoundTrips(std::uint64_t seed, int minDecimals, int maxDecimals, doubl
 }
 
 TEST(RoundTrip, ThreeDecimalsReplayExactly) {
-    checkRoundTrips(0x6b6f7672656e3031, 3, 3, 1e-6);
+    checkRoundTrips(0x6b6f7672656e3031, 3, 3, 1e-6, false);
 }
 
-TEST(RoundTrip, MoreDecimalsStayWithinHalfAThousandth) {
-    checkRoundTrips(0x6b6f7672656e3032, 4, 6, 0.0005001);
+TEST(RoundTrip, FourToSixDecimalsReplayExactly) {
+    checkRoundTrips(0x6b6f7672656e3032, 4, 6, 1e-6, true);
+}
+
+TEST(RoundTrip, SevenOrEightDecimalsStayWithinHalfAMillionth) {
+    checkRoundTrips(0x6b6f7672656e3033, 7, 8, 0.0000005001, true);
+}
+
+TEST(RoundTrip, MixedDecimalsStayWithinHalfAThousandth) {
+    checkRoundTrips(0x6b6f7672656e3034, 4, 8, 0.0005001, false);
 }
 
 }  // namespace

@@ -261,9 +261,12 @@ std::string randomBlock(std::mt19937_64& rng) {
         " ",   " ",   "(X G90)", "(OPEN", "; note", "\r",   std::string(1, '\0'),
         "G",   "G911"};
     static const std::vector<std::string> numbers = {
-        "12.345", "-0.5", "100", "100.", "0",  "-0",     ".5",       "1.2.3",
-        "5-3",    "",     "-",   "+5.",  " 7", "0.0004", "2.999995", "123456789012345678901",
-        "-117.75"};
+        "12.345",  "-0.5",    "100",      "100.",
+        "0",       "-0",      ".5",       "1.2.3",
+        "5-3",     "",        "-",        "+5.",
+        " 7",      "0.0004",  "2.999995", "123456789012345678901",
+        "-117.75", "12.3456", "-0.00005", "1.2345678",
+        "10.50000"};
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
     std::uniform_int_distribution<std::size_t> number(0, numbers.size() - 1);
     std::string block;

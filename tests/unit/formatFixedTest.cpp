@@ -50,6 +50,14 @@ TEST(FormatFixed, RoundsTheExactValueTwiceHalfUp) {
         {5e-324, 3, "0.000", "the smallest subnormal"},
         {0.0, 3, "0.000", "zero"},
         {-0.0, 0, "-0", "negative zero shows its sign"},
+        {0.1234565, 6, "0.123457", "six decimals: held just below the tie, 17 digits reach it"},
+        {123.4567895, 6, "123.456790", "the same, and the carry runs through the 9s"},
+        {10.03125, 4, "10.0313", "an exact tie at four decimals goes up"},
+        {0.000125, 5, "0.00013", "five decimals: held just above the tie"},
+        {2.00005, 4, "2.0000", "held below the tie, still below it at 17 digits"},
+        {-0.00004, 4, "-0.0000", "four decimals keep the sign of a value that shows as zero"},
+        {3.0, 6, "3.000000", "a whole number with six decimals"},
+        {9999999.9999995, 6, "10000000.000000", "a carry adds a digit in front"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
@@ -93,11 +101,14 @@ std::vector<double> borderlineValues(std::mt19937_64& rng) {
     std::vector<double> values;
     std::uniform_int_distribution<long long> whole(-99'999'999, 99'999'999);
     std::uniform_int_distribution<int> power(-12, 15);
+    std::uniform_int_distribution<int> fine(4, 6);
     for (int i = 0; i < 100'000; ++i) {
         const double base = static_cast<double>(whole(rng));
+        const double scale = std::pow(10.0, fine(rng));  // ties of four to six decimals
         for (double v : {base / 1000.0, base / 10000.0, (base + 0.5) / 1000.0, base / 1e4 + 0.00005,
                          (base * 2 + 1) / 2000.0, base * std::pow(10.0, power(rng)), base + 0.5,
-                         tieAtDigit17(rng)}) {
+                         tieAtDigit17(rng), (base + 0.5) / scale, (base * 2 + 1) / (2 * scale),
+                         base / (10 * scale)}) {
             values.push_back(v);
             values.push_back(std::nextafter(v, HUGE_VAL));
             values.push_back(std::nextafter(v, -HUGE_VAL));
@@ -125,7 +136,7 @@ std::vector<double> borderlineValues(std::mt19937_64& rng) {
 TEST(FormatFixed, QuickPathAgreesWithExactDigits) {
     std::mt19937_64 rng(20261212);
     for (double v : borderlineValues(rng)) {
-        for (int decimals : {3, 0}) {
+        for (int decimals : {3, 0, 4, 5, 6}) {
             const std::string text = fixed(v, decimals);
             ASSERT_EQ(text, exact(v, decimals))
                 << std::hexfloat << v << " with " << decimals << " decimals";

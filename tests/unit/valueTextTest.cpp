@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -104,6 +105,15 @@ TEST(ApplyUnitRule, QuickPathAgreesWithFromChars) {
     }
 }
 
+TEST(DecimalsOf, CountsTheDecimalsOfTheNumberRead) {
+    const std::pair<const char*, int> rows[] = {
+        {"12.3456", 4}, {"-.5", 1},       {"1.2.3", 1}, {"12345", 0}, {"5-.3", 0},
+        {"12.", 0},     {"-0.000001", 6}, {"", 0},      {"-", 0},     {"1.23456789", 8},
+    };
+    for (const auto& [text, decimals] : rows)
+        EXPECT_EQ(decimalsOf(text), decimals) << text;
+}
+
 // The one-pass reader must give exactly the value and end of scanValueText and applyUnitRule,
 // whether it reads the word itself or hands it over: same bits (the sign of zero included).
 TEST(ReadWordValue, AgreesWithScanAndUnitRule) {
@@ -113,6 +123,7 @@ TEST(ReadWordValue, AgreesWithScanAndUnitRule) {
             const double expected = applyUnitRule(text.text, decimalPoint);
             const WordValue value = readWordValue(block, 0, decimalPoint);
             ASSERT_EQ(value.last, text.last) << block;
+            ASSERT_EQ(value.decimals, decimalsOf(text.text)) << block;
             ASSERT_EQ(std::signbit(value.value), std::signbit(expected)) << block;
             ASSERT_EQ(value.value, expected) << block << " decimal point " << decimalPoint;
         }

@@ -53,16 +53,22 @@ TEST(WordRules, ConvertOneWord) {
         {true, I, 0, "Z-100", "Z-0.100", -0.1},
         {true, I, 7, "Y0", "", 7},
         {true, A, 10.1, "X12.2", "X2.100", 12.2},
-        {true, A, 0, "X2.999995", "X3.", 2.999995},
-        {true, A, 0, "X-2.999995", "X-3.", -2.999995},
-        {true, A, 0, "X2.9996", "X3.000", 2.9996},
-        {true, A, 0, "X2.99999", "X3.000", 2.99999},
-        {true, A, 0, "X1.0005", "X1.", 1.0005},
-        {true, A, 0, "X12.0005", "X12.001", 12.0005},
-        {true, A, 10, "X10.0004", "X0.", 10.0004},
-        {true, A, 0, "X-0.0003", "X-0.", -0.0003},
-        {false, A, 0, "X-0.0003", "X-0", -0.0003},
-        {true, A, 0, "X45.1235", "X45.124", 45.1235},
+        {true, A, 0, "X2.999", "X2.999", 2.999},
+        {true, A, 0.0004, "X1.", "X1.000", 1},
+        {true, A, 0.0004, "X3.0004", "X3.0000", 3.0004},
+        {true, A, 0, "X2.999995", "X2.999995", 2.999995},
+        {true, A, 0, "X-2.999995", "X-2.999995", -2.999995},
+        {true, A, 0, "X2.9996", "X2.9996", 2.9996},
+        {true, A, 0, "X1.0005", "X1.0005", 1.0005},
+        {true, A, 10, "X10.0004", "X0.0004", 10.0004},
+        {true, A, 10, "X13.0000", "X3.0000", 13},
+        {true, A, 10, "X10.0000", "", 10},
+        {true, A, 0, "X-0.0003", "X-0.0003", -0.0003},
+        {false, A, 0, "X-0.0003", "X-0.0003", -0.0003},
+        {false, A, 0, "X12.50000", "X12.50000", 12.5},
+        {true, A, 0, "X45.1235", "X45.1235", 45.1235},
+        {true, A, 0, "X0.12345678", "X0.123457", 0.12345678},
+        {true, I, 10, "X-.5000", "X-0.5000", 9.5},
         {true, A, 10, "X ", "X-10.", 0},
         {true, A, 3, "X-", "X-3.", 0},
         {true, A, 0, "X-.5", "X-0.500", -0.5},
@@ -71,14 +77,18 @@ TEST(WordRules, ConvertOneWord) {
         {true, A, 10, "X+5.", "X-5.", 5},
         {true, A, 10, "X 15.", "X5.", 15},
         {true, A, 10, "X\t-2.", "X-12.", -2},
-        {true, A, 0, "I2.999995", "I3.000", 0},
-        {true, A, 0, "I-2.999995", "I-3.000", 0},
+        {true, A, 0, "I2.999995", "I2.999995", 0},
+        {true, A, 0, "I-2.999995", "I-2.999995", 0},
+        {true, A, 0, "I2.9996", "I2.9996", 0},
         {true, A, 0, "R50", "R0.050", 0},
         {false, A, 0, "R50", "R50", 0},
         {false, A, 0, "I-12.5", "I-12.500", 0},
-        {true, A, 0, "I10.3125", "I10.313", 0},
-        {true, A, 0, "J0.0004", "J0.", 0},
-        {true, A, 0, "J-0.0004", "J-0.", 0},
+        {true, A, 0, "I10.3125", "I10.3125", 0},
+        {true, A, 0, "I10.312", "I10.312", 0},
+        {true, A, 0, "J0.0004", "J0.0004", 0},
+        {true, A, 0, "J-0.0004", "J-0.0004", 0},
+        {true, A, 0, "R5.0000", "R5.0000", 0},
+        {true, A, 0, "K0.0000", "", 0},
         {true, A, 0, "K0", "", 0},
     };
     for (const WordCase& c : cases) {
@@ -91,6 +101,34 @@ TEST(WordRules, ConvertOneWord) {
     }
 }
 
+// The number forms on their own: the three-decimal form, the whole-number form and the fold, which
+// words with three decimals or fewer take (and the catch-up of such a word may need).
+TEST(WordRules, NumberForms) {
+    struct Row {
+        char letter;
+        double n;
+        bool fold;
+        bool decimalPoint;
+        const char* text;
+    };
+    const Row rows[] = {
+        {'X', 2.999995, true, true, "X3."},     {'X', -2.999995, true, true, "X-3."},
+        {'X', 2.9996, true, true, "X3.000"},    {'X', 2.99999, true, true, "X3.000"},
+        {'X', 1.0005, true, true, "X1."},       {'X', 12.0005, true, true, "X12.001"},
+        {'X', 0.0004, true, true, "X0."},       {'X', -0.0003, true, true, "X-0."},
+        {'X', -0.0003, true, false, "X-0"},     {'X', 45.1235, true, true, "X45.124"},
+        {'I', 2.999995, false, true, "I3.000"}, {'I', -2.999995, false, true, "I-3.000"},
+        {'I', 10.3125, false, true, "I10.313"}, {'J', 0.0004, false, true, "J0."},
+        {'J', -0.0004, false, true, "J-0."},    {'K', 0.0, false, true, ""},
+        {'K', -0.0, false, true, ""},
+    };
+    for (const Row& r : rows) {
+        char out[kWordTextSize];
+        EXPECT_EQ(std::string(out, formatWord(out, r.letter, r.n, r.fold, r.decimalPoint)), r.text)
+            << r.letter << r.n;
+    }
+}
+
 TEST(WordRules, NonFiniteNumbersAreWrittenNotCrashedOn) {
     char out[kWordTextSize];
     const double inf = std::numeric_limits<double>::infinity();
@@ -99,41 +137,58 @@ TEST(WordRules, NonFiniteNumbersAreWrittenNotCrashedOn) {
     EXPECT_EQ(std::string(out, formatWord(out, 'I', std::nan(""), false, true)), "Inan.");
 }
 
-// A word that rounds to "X0." four times would leave the machine where it started while the
-// program has moved 0.0016: the catch-up writes a thousandth whenever half of one has built up.
+// Seven decimals are written with six. A word that rounds to "X0.000000" four times would leave
+// the machine where it started while the program has moved 0.0000016: the catch-up writes a
+// millionth whenever half of one has built up.
 TEST(WordRules, RoundingDoesNotAddUp) {
     ConversionState state;
-    const char* words[] = {"X0.0004", "X0.0008", "X0.0012", "X0.0016"};
-    const char* expected[] = {"X0.", "X0.001", "X0.", "X0.001"};
+    const char* words[] = {"X0.0000004", "X0.0000008", "X0.0000012", "X0.0000016"};
+    const char* expected[] = {"X0.000000", "X0.000001", "X0.000000", "X0.000001"};
     for (int i = 0; i < 4; ++i) {
         TextOutput out = memoryOutput();
         convertCoordinateWord(words[i], 0, state, out);
         EXPECT_EQ(written(out), expected[i]) << words[i];
     }
+    // A word with three decimals holds the machine to half a thousandth, one with four to half a
+    // unit of the fourth decimal.
+    state.current.x = 0.0002;
+    state.machine.x = 0.0006;
+    const char* coarse[] = {"X1.", "X2.", "X3.0000"};
+    const char* coarseExpected[] = {"X0.999", "X1.", "X1.0004"};
+    for (int i = 0; i < 3; ++i) {
+        TextOutput out = memoryOutput();
+        convertCoordinateWord(coarse[i], 0, state, out);
+        EXPECT_EQ(written(out), coarseExpected[i]) << coarse[i];
+    }
 }
 
-// Starting from a position with three decimals, values with at most three decimals never need
-// a catch-up: the written increments are the plain rule's. With more decimals every block ends
-// within half a thousandth of its target.
-TEST(WordRules, MachinePositionStaysWithinHalfAThousandth) {
+// Values with a fixed count of decimals, three to six, from a start with as many: every written
+// word is the plain increment with the source's decimals, and the machine stands on the target.
+// With decimals mixed from word to word (one to eight), every block ends within half a unit of
+// the last decimal written.
+TEST(WordRules, MachinePositionStaysWithinHalfAUnitOfTheLastDecimal) {
     std::mt19937_64 rng(42);
-    for (int decimals : {3, 4, 6}) {
-        const double scale = std::pow(10.0, decimals);
-        std::uniform_int_distribution<long long> value(-2'000'000, 2'000'000);
+    std::uniform_int_distribution<long long> value(-2'000'000'000, 2'000'000'000);
+    std::uniform_int_distribution<int> anyDecimals(1, 8);
+    for (int fixed : {3, 4, 5, 6, 0}) {
         ConversionState state;
         ConversionState plain;
         TextOutput out = memoryOutput();
         for (int i = 0; i < 20'000; ++i) {
             out.size = 0;
-            const double v = static_cast<double>(value(rng)) / scale;
+            const int decimals = fixed != 0 ? fixed : anyDecimals(rng);
+            const double v =
+                static_cast<double>(value(rng) % 200'000'000) / std::pow(10.0, decimals);
             char text[64];
             const int length = std::snprintf(text, sizeof text, "X%.*f", decimals, v);
             convertCoordinateWord(std::string_view(text, length), 0, state, out);
             const double target = state.current.x;
-            ASSERT_LE(std::fabs(state.machine.x - target), 0.0005001) << text;
-            if (decimals == 3) {
+            const int kept = decimals < 3 ? 3 : decimals > 6 ? 6 : decimals;
+            ASSERT_LE(std::fabs(state.machine.x - target), 0.5001 * std::pow(10.0, -kept)) << text;
+            if (fixed != 0) {
                 char word[kWordTextSize];
-                const std::size_t n = formatWord(word, 'X', v - plain.current.x, true, true);
+                const std::size_t n =
+                    formatWord(word, 'X', v - plain.current.x, true, true, fineDecimals(decimals));
                 plain.current.x = v;
                 ASSERT_EQ(written(out), std::string(word, n)) << text;
             }
