@@ -4,6 +4,7 @@
 #include "conversion/motionBlock.h"
 #include "conversion/workOffset.h"
 #include "coordinates/modeLines.h"
+#include "gcode/codeWords.h"
 #include "textio/textOutput.h"
 
 void convertBlock(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record) {
@@ -18,6 +19,8 @@ void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
 void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record) {
     scanBlock(block.text(), record);
     const std::string_view code(block.data, record.end);
+    const CodeWords words = readCodeWords(code);
+    updateModalState(words, state.modal);
     switch (classifyBlock(code, record.codes)) {
         case BlockKind::Motion:
             rewriteMotionBlock(block, record, state, out);

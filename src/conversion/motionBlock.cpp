@@ -1,6 +1,7 @@
 #include "conversion/motionBlock.h"
 
 #include "conversion/blockRules.h"
+#include "conversion/tinyArcs.h"
 #include "textio/textOutput.h"
 
 namespace {
@@ -30,6 +31,14 @@ void writeBlockEnd(const BlockCodes& codes, const ConversionState& state, bool l
     commitOutput(out, static_cast<std::size_t>(at - start));
 }
 
+// Whether the "G" at text[at] may be G2 or G3 (G02, G03): its number starts with 2 or 3, or with
+// 0 and then 2 or 3. Also true for a few other codes (G20, G21, G28, G30).
+bool mayNameArc(std::string_view text, std::size_t at) {
+    std::size_t digit = at + 1;
+    if (digit < text.size() && text[digit] == '0') ++digit;
+    return digit < text.size() && (text[digit] == '2' || text[digit] == '3');
+}
+
 // Longest block the one-pass conversion takes on; its output room is reserved up front.
 constexpr std::size_t kCommonBlockLimit = 100;
 
@@ -37,7 +46,7 @@ constexpr std::size_t kCommonBlockLimit = 100;
 
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
     const std::size_t size = block.size;
-    if (size > kCommonBlockLimit) return false;
+    if (size > kCommonBlockLimit || isArcMotion(state.modal.motion)) return false;
     // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
     // may write the end-of-block mark and the line end.
     char* const start = reserveOutput(out, size * kWordTextSize + kBlockEndMarkSize + kLineEndSize);
@@ -60,6 +69,10 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
             case CharKind::LetterG:
                 codes.letterG = true;
                 if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
+                if (mayNameArc(text, i)) {  // the arc rule is the general path's
+                    state = before;
+                    return false;
+                }
                 *o++ = c;
                 break;
             case CharKind::Open:
@@ -86,9 +99,14 @@ void rewriteMotionBlock(Block& block, const BlockRecord& record, ConversionState
                         TextOutput& out) {
     applyModeWords(block, record.end, record.codes, state);
     const std::string_view code(block.data, record.end);
+    const TinyArcEnd arc = findTinyArcEnd(code, record, state);
     std::size_t from = 0;  // the first character not yet written
     for (const WordSpan& span : record.words) {
         writeText(out, code.substr(from, span.letter - from));  // comments and all as they stand
+        if (arc.applies && isPlaneAxisWord(code, span.letter, state)) {
+            from = convertTinyArcWord(code, span.letter, arc, state, out) + 1;
+            continue;
+        }
         const ConvertedWord word =
             convertWordAt(code, span.letter, state, reserveOutput(out, kWordTextSize));
         commitOutput(out, word.length);

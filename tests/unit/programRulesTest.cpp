@@ -1,0 +1,70 @@
+// Whole short programs converted with decimal points and the start point (0, 0, 0), as with
+// "-d -s 0,0,0": arcs whose end lies a hair beside their start, and canned cycles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fuzz/convertInMemory.h"
+
+namespace {
+
+struct ProgramCase {
+    const char* source;     // lines separated by "/" for short rows: "G0 X1./X2."
+    const char* converted;  // the same, with "/" for each CR LF
+    const char* why;
+};
+
+std::string lines(const char* text) {
+    std::string result;
+    for (const char* c = text; *c != '\0'; ++c)
+        result += *c == '/' ? '\n' : *c;
+    return result + "\n";
+}
+
+std::string convertedLines(const char* text) {
+    std::string result;
+    for (const char* c = text; *c != '\0'; ++c)
+        result += *c == '/' ? std::string("\r\n") : std::string(1, *c);
+    return result + "\r\n";
+}
+
+void runPrograms(const ProgramCase* cases, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const ProgramCase& c = cases[i];
+        SCOPED_TRACE(c.why);
+        const MemoryRun run = convertInMemory(lines(c.source), MemorySettings{});
+        ASSERT_EQ(run.status, Status::Ok) << run.console;
+        EXPECT_EQ(run.output, convertedLines(c.converted)) << c.source;
+    }
+}
+
+TEST(TinyArcs, NeverBecomeFullCircles) {
+    const ProgramCase cases[] = {
+        {"G90 G0 X10.0004 Y0./G3 X10. Y0. I5. J0.", "G91 G0 X10.0004 /G3 X-0.001  I5. ",
+         "0.0004 beside its start: X-0. would close the circle"},
+        {"G90 G0 X10.0004 Y0./G3 X10.0000 Y0. I5. J0.", "G91 G0 X10.0004 /G3 X-0.0004  I5. ",
+         "four decimals are kept, and the arc ends where its source does"},
+        {"G90 G0 X10.0004 Y0./G3 X10. Y0. I5. J0./G1 X20.",
+         "G91 G0 X10.0004 /G3 X-0.001  I5. /G1 X10.001", "the next word makes up the unit written"},
+        {"G90 G0 X0.0002 Y0.0003/G2 X0. Y0. I1.", "G91 G0 X0.0002 Y0.0003/G2  Y-0.001 I1.",
+         "both words would be X-0. Y-0.: the larger move takes the unit, the other is left out"},
+        {"G90 G0 X0.0003 Y0.0003/G2 X0. Y0. I1.", "G91 G0 X0.0003 Y0.0003/G2 X-0.001  I1.",
+         "a tie goes to the plane's first axis"},
+        {"G90 G0 X0.0004/G18 G2 X0. Z0. I1.", "G91 G0 X0.0004/G18 G2 X-0.001  I1.",
+         "in G18 the plane's axes are Z and X"},
+        {"G90 G0 Y0.0004/G19 G3 Y0. Z0. J1.", "G91 G0 Y0.0004/G19 G3 Y-0.001  J1.",
+         "in G19 they are Y and Z"},
+        {"G90 G0 X0.0004/G2 X0. Y0. Z-1. I1.", "G91 G0 X0.0004/G2 X-0.001  Z-1. I1.",
+         "a helix: Z is no plane axis and is written as always"},
+        {"G90 G0 X0.0004/G2 X0. Y0. I1./X0.0004 Y0.", "G91 G0 X0.0004/G2 X-0.001  I1./X0.0010 ",
+         "G2 stays in force: the next arc writes its end, and the unit is made up"},
+        {"G90 G0 X0./G2 X0. Y0. I1.", "G91 G0 /G2   I1.",
+         "a full circle in the source stays one"},
+        {"G90 G0 X0.0004/G1 X0. Y0.", "G91 G0 X0.0004/G1 X-0. ", "a straight move is no arc"},
+        {"G90 G0 X0.0004/G2 X0. Y0. I1./G0 X0. Y0.", "G91 G0 X0.0004/G2 X-0.001  I1./G0 X0.001 ",
+         "after the arc, a rapid makes up the unit"},
+    };
+    runPrograms(cases, std::size(cases));
+}
+
+}  // namespace
