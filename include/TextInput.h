@@ -5,6 +5,12 @@
 #include <memory>
 #include <string>
 
+// The reading of the next chunks on a thread of their own, while the current one is converted.
+struct ReadAhead;
+struct StopReadAhead {
+    void operator()(ReadAhead* ahead) const;  // waits for the thread to end, then frees it all
+};
+
 // An input file read in large chunks; a line that spans two chunks is gathered in `line`.
 struct TextInput {
     std::FILE* file = nullptr;
@@ -14,4 +20,5 @@ struct TextInput {
     bool atEnd = false;   // the file has ended, or a Ctrl-Z byte was met: nothing more is read
     bool failed = false;  // a read error happened; reported once the bytes before it are used
     std::string line;     // a line longer than what is left of the chunk
+    std::unique_ptr<ReadAhead, StopReadAhead> ahead;  // none: each chunk is read when it is needed
 };

@@ -1,5 +1,7 @@
 #include "conversion/blockLoop.h"
 
+#include <new>
+
 #include "conversion/blockRules.h"
 #include "conversion/motionBlock.h"
 #include "conversion/workOffset.h"
@@ -45,18 +47,28 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out) {
     convertBlockExact(block, state, out, record);
 }
 
+// A failed write ends the loop. The output may be written on a thread of its own, so the loop can
+// learn of a failure only some blocks later; before a read error or a shortage of memory is
+// reported, the writes are waited for: when one of them failed, the loop ends quietly, as it
+// would have at the failure.
 ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                          bool blockWaiting) {
     BlockRecord record;  // its word list keeps its room from block to block
-    while (!out.failed) {
-        state.wordWritten = false;
-        if (blockWaiting) {
-            blockWaiting = false;
-        } else {
-            const ReadResult read = readBlock(in, block);
-            if (read != ReadResult::Block) return read;
+    try {
+        while (!out.failed) {
+            state.wordWritten = false;
+            if (blockWaiting) {
+                blockWaiting = false;
+            } else {
+                const ReadResult read = readBlock(in, block);
+                if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
+                if (read != ReadResult::Block) return read;
+            }
+            convertBlock(block, state, out, record);
         }
-        convertBlock(block, state, out, record);
+    } catch (const std::bad_alloc&) {
+        if (outputFailed(out)) return ReadResult::End;
+        throw;
     }
     return ReadResult::End;
 }

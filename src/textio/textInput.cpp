@@ -1,25 +1,119 @@
 #include "textio/textInput.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 17;
 constexpr char kCtrlZ = 26;
 
-// Reads the next chunk. A Ctrl-Z in it cuts the chunk there and ends the input.
+// One chunk as a read left it.
+struct Chunk {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    bool atEnd = false;   // a short read or a Ctrl-Z: nothing is read after this chunk
+    bool failed = false;  // the short read was an error
+};
+
+// Reads the next chunk of `file` into chunk.data. A Ctrl-Z in it cuts the chunk there and ends
+// the input.
+void readChunk(std::FILE* file, Chunk& chunk) {
+    chunk.size = std::fread(chunk.data.get(), 1, kReadChunk, file);
+    chunk.atEnd = chunk.size < kReadChunk;
+    chunk.failed = chunk.atEnd && std::ferror(file) != 0;
+    if (const void* stop = std::memchr(chunk.data.get(), kCtrlZ, chunk.size)) {
+        chunk.size = static_cast<std::size_t>(static_cast<const char*>(stop) - chunk.data.get());
+        chunk.atEnd = true;
+    }
+}
+
+}  // namespace
+
+// Chunks read ahead, in a ring: the thread fills slot `filled % kSlots` while fewer than kSlots
+// wait unused; the reader of the blocks takes slot `taken % kSlots` by exchanging its spent
+// buffer for the chunk. The thread reads exactly the chunks a reader on demand would (it stops
+// after the chunk that ends the input), only earlier.
+struct ReadAhead {
+    static constexpr std::size_t kSlots = 4;
+    std::FILE* file = nullptr;
+    Chunk slots[kSlots];
+    std::size_t filled = 0;  // chunks read so far
+    std::size_t taken = 0;   // chunks handed to the reader of the blocks
+    bool stop = false;       // the input is being closed: read nothing more
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [this] { return stop || filled < taken + kSlots; });
+            if (stop) return;
+            Chunk& chunk = slots[filled % kSlots];
+            held.unlock();  // the slot is the thread's own until `filled` moves past it
+            readChunk(file, chunk);
+            held.lock();
+            ++filled;
+            changed.notify_all();
+            if (chunk.atEnd) return;
+        }
+    }
+};
+
+void StopReadAhead::operator()(ReadAhead* ahead) const {
+    {
+        const std::lock_guard<std::mutex> held(ahead->lock);
+        ahead->stop = true;
+    }
+    ahead->changed.notify_all();
+    ahead->thread.join();
+    delete ahead;
+}
+
+namespace {
+
+// Starts reading `in.file` ahead. Without a thread (none can be started) every chunk is read
+// when it is needed, as before.
+void startReadAhead(TextInput& in) {
+    std::unique_ptr<ReadAhead> ahead = std::make_unique<ReadAhead>();
+    ahead->file = in.file;
+    for (Chunk& chunk : ahead->slots)
+        chunk.data = std::make_unique_for_overwrite<char[]>(kReadChunk);
+    try {
+        ahead->thread = std::thread([raw = ahead.get()] { raw->run(); });
+    } catch (const std::system_error&) {
+        return;
+    }
+    in.ahead.reset(ahead.release());
+}
+
+// Makes the next chunk the current one.
 void fillChunk(TextInput& in) {
+    Chunk next;
+    if (in.ahead) {
+        ReadAhead& ahead = *in.ahead;
+        std::unique_lock<std::mutex> held(ahead.lock);
+        ahead.changed.wait(held, [&ahead] { return ahead.taken < ahead.filled; });
+        Chunk& slot = ahead.slots[ahead.taken % ReadAhead::kSlots];
+        std::swap(next, slot);
+        slot.data = std::move(in.buffer);  // the spent buffer goes back to be filled again
+        ++ahead.taken;
+        held.unlock();
+        ahead.changed.notify_all();
+    } else {
+        next.data = std::move(in.buffer);
+        readChunk(in.file, next);
+    }
+    in.buffer = std::move(next.data);
     in.begin = 0;
-    in.end = std::fread(in.buffer.get(), 1, kReadChunk, in.file);
-    if (in.end < kReadChunk) {
-        in.atEnd = true;
-        in.failed = std::ferror(in.file) != 0;
-    }
-    if (const void* stop = std::memchr(in.buffer.get(), kCtrlZ, in.end)) {
-        in.end = static_cast<std::size_t>(static_cast<const char*>(stop) - in.buffer.get());
-        in.atEnd = true;
-    }
+    in.end = next.size;
+    in.atEnd = in.atEnd || next.atEnd;
+    in.failed = in.failed || next.failed;
 }
 
 // "...\r\n" -> "...\n": only the CR right before the line feed belongs to the line end.
@@ -40,11 +134,15 @@ bool openTextInput(TextInput& in, const std::string& name) {
     if (file == nullptr) return false;
     std::setvbuf(file, nullptr, _IONBF, 0);  // chunks are read straight into our own buffer
     attachTextInput(in, file);
+    // Only a regular file is read ahead: reading a pipe or a terminal ahead could wait for bytes
+    // that the conversion would never have asked for.
+    if (std::filesystem::is_regular_file(name, ignored)) startReadAhead(in);
     return true;
 }
 
 void openMemoryInput(TextInput& in, std::string_view text) {
     text = text.substr(0, text.find(kCtrlZ));
+    in.ahead.reset();
     in.file = nullptr;
     in.buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
     if (!text.empty()) std::memcpy(in.buffer.get(), text.data(), text.size());
@@ -55,6 +153,7 @@ void openMemoryInput(TextInput& in, std::string_view text) {
 }
 
 void attachTextInput(TextInput& in, std::FILE* file) {
+    in.ahead.reset();
     in.file = file;
     in.buffer = std::make_unique_for_overwrite<char[]>(kReadChunk);
     in.begin = in.end = 0;
@@ -97,6 +196,7 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
 }
 
 void closeTextInput(TextInput& in) {
+    in.ahead.reset();  // the thread ends before its file is closed
     if (in.file != nullptr) std::fclose(in.file);
     in.file = nullptr;
 }

@@ -1,7 +1,98 @@
 #include "textio/textOutput.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Writes the bytes; false when the write fails.
+bool writeBuffer(std::FILE* file, const char* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, file) == size;
+}
+
+}  // namespace
+
+// Full buffers waiting to be written, in a ring: the writer of the blocks queues its buffer in
+// slot `queued % kSlots` and takes the spent one found there; the thread writes slot
+// `written % kSlots`. Every byte goes out in the order it was queued; after a failed write
+// nothing more is written, as when each buffer is written at once.
+struct WriteBehind {
+    static constexpr std::size_t kSlots = 4;
+    std::FILE* file = nullptr;
+    std::unique_ptr<char[]> slots[kSlots];
+    std::size_t sizes[kSlots] = {};
+    std::size_t queued = 0;   // buffers handed to the thread
+    std::size_t written = 0;  // buffers the thread is done with
+    bool failed = false;      // a write failed
+    bool stop = false;        // nothing more will be queued
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [this] { return stop || written < queued; });
+            if (written == queued) return;  // stopped, and everything queued is written
+            const std::size_t slot = written % kSlots;
+            bool ok = !failed;
+            held.unlock();  // the slot is the thread's own until `written` moves past it
+            if (ok) ok = writeBuffer(file, slots[slot].get(), sizes[slot]);
+            held.lock();
+            failed = failed || !ok;
+            ++written;
+            changed.notify_all();
+        }
+    }
+};
+
+void StopWriteBehind::operator()(WriteBehind* behind) const {
+    {
+        const std::lock_guard<std::mutex> held(behind->lock);
+        behind->stop = true;
+    }
+    behind->changed.notify_all();
+    behind->thread.join();
+    delete behind;
+}
+
+namespace {
+
+// Starts writing `out.file` behind. Without a thread (none can be started) every buffer is
+// written when it is full, as before.
+void startWriteBehind(TextOutput& out) {
+    std::unique_ptr<WriteBehind> behind = std::make_unique<WriteBehind>();
+    behind->file = out.file;
+    for (std::unique_ptr<char[]>& slot : behind->slots)
+        slot = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+    try {
+        behind->thread = std::thread([raw = behind.get()] { raw->run(); });
+    } catch (const std::system_error&) {
+        return;
+    }
+    out.behind.reset(behind.release());
+}
+
+// Queues the full buffer and takes a spent one; notes a failure the thread has met so far.
+void queueBuffer(TextOutput& out) {
+    WriteBehind& behind = *out.behind;
+    std::unique_lock<std::mutex> held(behind.lock);
+    behind.changed.wait(held,
+                        [&behind] { return behind.queued < behind.written + WriteBehind::kSlots; });
+    const std::size_t slot = behind.queued % WriteBehind::kSlots;
+    std::swap(out.buffer, behind.slots[slot]);
+    behind.sizes[slot] = out.size;
+    ++behind.queued;
+    out.failed = behind.failed;
+    held.unlock();
+    behind.changed.notify_all();
+}
+
+}  // namespace
 
 bool openTextOutput(TextOutput& out, const std::string& name) {
     std::error_code ignored;
@@ -10,10 +101,12 @@ bool openTextOutput(TextOutput& out, const std::string& name) {
     if (file == nullptr) return false;
     std::setvbuf(file, nullptr, _IONBF, 0);  // our own buffer goes to the file in one write
     attachTextOutput(out, file);
+    startWriteBehind(out);
     return true;
 }
 
 void attachTextOutput(TextOutput& out, std::FILE* file) {
+    out.behind.reset();
     out.file = file;
     out.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
     out.size = 0;
@@ -21,11 +114,24 @@ void attachTextOutput(TextOutput& out, std::FILE* file) {
 }
 
 void flushTextOutput(TextOutput& out) {
-    if (out.size != 0 && !out.failed && out.file != nullptr &&
-        std::fwrite(out.buffer.get(), 1, out.size, out.file) != out.size) {
-        out.failed = true;
+    if (out.size != 0 && !out.failed && out.file != nullptr) {
+        if (out.behind) {
+            queueBuffer(out);
+        } else if (!writeBuffer(out.file, out.buffer.get(), out.size)) {
+            out.failed = true;
+        }
     }
     out.size = 0;
+}
+
+bool outputFailed(TextOutput& out) {
+    if (out.behind) {
+        WriteBehind& behind = *out.behind;
+        std::unique_lock<std::mutex> held(behind.lock);
+        behind.changed.wait(held, [&behind] { return behind.written == behind.queued; });
+        out.failed = out.failed || behind.failed;
+    }
+    return out.failed;
 }
 
 void writeBytes(TextOutput& out, const char* bytes, std::size_t count) {
@@ -58,6 +164,8 @@ void writeText(TextOutput& out, std::string_view text) {
 bool closeTextOutput(TextOutput& out) {
     if (out.file == nullptr) return !out.failed;
     flushTextOutput(out);
+    outputFailed(out);
+    out.behind.reset();  // the thread ends before its file is closed
     const bool closed = std::fclose(out.file) == 0;
     out.file = nullptr;
     return closed && !out.failed;

@@ -14,8 +14,14 @@ bool openTextOutput(TextOutput& out, const std::string& name);
 // Writes to a stream that is already open (a test's memory stream, say).
 void attachTextOutput(TextOutput& out, std::FILE* file);
 
-// Hands the buffer to the file. After a failure nothing more is written.
+// Hands the buffer to the file. After a failure nothing more is written. A file opened by name is
+// written on a thread of its own: the buffer is queued, and a failure shows in `failed` at a
+// later flush, or at once through outputFailed.
 void flushTextOutput(TextOutput& out);
+
+// Waits until every buffer handed to the file so far is written, then says whether any write
+// failed. The conversion stops at a failed write; one noticed late stops it where it happened.
+bool outputFailed(TextOutput& out);
 
 // Writes the bytes as they are (no line feed among them).
 void writeBytes(TextOutput& out, const char* bytes, std::size_t count);
