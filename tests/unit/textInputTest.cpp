@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ TEST(ReadBlock, LineEndsAcrossChunkBoundaries) {
     }
 }
 
+// Many more chunks than are read ahead at a time: every line arrives once and in order, and a
+// Ctrl-Z far into the file still ends it there.
+TEST(ReadBlock, LongFileArrivesWholeAndInOrder) {
+    std::string bytes;
+    Lines lines;
+    for (int i = 0; i < 200'000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "N%d X%d.5\n", i, i % 977);
+        lines.emplace_back(line);
+        bytes += lines.back();
+        if (i % 3 == 0) bytes.insert(bytes.size() - 1, 1, '\r');
+    }
+    EXPECT_EQ(readAll(bytes), lines);
+    const std::size_t cut = bytes.size() / 2 + 7;
+    const Lines beforeCut = readAll(bytes.substr(0, cut) + "\x1a" + bytes.substr(cut));
+    EXPECT_EQ(beforeCut, readAll(bytes.substr(0, cut)));
+}
+
 TEST(ReadBlock, DirectoryIsNotOpened) {
     TextInput in;
     EXPECT_FALSE(openTextInput(in, std::filesystem::temp_directory_path().string()));
@@ -79,10 +98,40 @@ TEST(WriteText, EveryLineFeedBecomesCrLf) {
     EXPECT_EQ(written(out), "G91\r\nA\rB\r\n\r\n");
 }
 
+// Many more buffers than are queued for writing at a time: the file holds every byte in order.
+TEST(WriteText, LongOutputArrivesWholeAndInOrder) {
+    TempFile file;
+    TextOutput out;
+    ASSERT_TRUE(openTextOutput(out, file.name()));
+    std::string expected;
+    for (int i = 0; i < 300'000; ++i) {
+        char line[32];
+        const int size = std::snprintf(line, sizeof line, "N%d Y-%d\n", i, i % 313);
+        writeText(out, line);
+        expected.append(line, static_cast<std::size_t>(size) - 1).append("\r\n");
+    }
+    EXPECT_FALSE(outputFailed(out));
+    EXPECT_TRUE(closeTextOutput(out));
+    EXPECT_EQ(file.contents(), expected);
+}
+
 TEST(WriteText, WriteFailureIsReportedAtClose) {
     TextOutput out;
     ASSERT_TRUE(openTextOutput(out, "/dev/full"));
     writeText(out, "G91\n");
+    EXPECT_FALSE(closeTextOutput(out));
+}
+
+// A failure met by a write of the thread shows once the writes are waited for, and sticks.
+TEST(WriteText, WriteFailureInTheMiddleSticks) {
+    TextOutput out;
+    ASSERT_TRUE(openTextOutput(out, "/dev/full"));
+    const std::string line(1000, 'X');
+    for (int i = 0; i < 1000; ++i)
+        writeBytes(out, line.data(), line.size());
+    EXPECT_TRUE(outputFailed(out));
+    writeText(out, "M30\n");
+    EXPECT_TRUE(out.failed);
     EXPECT_FALSE(closeTextOutput(out));
 }
 
