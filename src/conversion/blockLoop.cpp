@@ -3,6 +3,7 @@
 #include <new>
 
 #include "conversion/blockRules.h"
+#include "conversion/cannedCycles.h"
 #include "conversion/motionBlock.h"
 #include "conversion/workOffset.h"
 #include "coordinates/modeLines.h"
@@ -63,6 +64,13 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
                 const ReadResult read = readBlock(in, block);
                 if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
                 if (read != ReadResult::Block) return read;
+            }
+            if (mayStartCycleRun(block.text()) && startsCycleRun(block.text(), state)) {
+                ReadResult read = ReadResult::Block;
+                if (!convertCycleRun(in, out, block, state, record, read)) {
+                    return read == ReadResult::Error && outputFailed(out) ? ReadResult::End : read;
+                }
+                state.wordWritten = false;
             }
             convertBlock(block, state, out, record);
         }

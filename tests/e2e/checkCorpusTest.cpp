@@ -82,10 +82,10 @@ const CorpusCase kCorpus[] = {
     {"enier290188-mill_hp_2.nc", "-d", 3,
      "source.nc line 12: G28 returns to the reference point; the converter cannot "
      "know the work position after it",
-     "source.nc line 75: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
+     "converted.nc line 103: canned cycle in G91: R and Z are distances",
      "G28 without axis words at line 12 sends every axis home; G53 G49 Z0.0 between "
-     "the tools"},
+     "the tools; its drilling cycles are written by their incremental meaning, measured "
+     "from a Z the converter takes to be known after the G53, and lie deepest off"},
     {"enier290188-nims.nc", "-d", 4,
      "source.nc line 14: G28 returns to the reference point; the converter cannot "
      "know the work position after it",

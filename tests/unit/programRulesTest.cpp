@@ -58,11 +58,34 @@ TEST(TinyArcs, NeverBecomeFullCircles) {
          "a helix: Z is no plane axis and is written as always"},
         {"G90 G0 X0.0004/G2 X0. Y0. I1./X0.0004 Y0.", "G91 G0 X0.0004/G2 X-0.001  I1./X0.0010 ",
          "G2 stays in force: the next arc writes its end, and the unit is made up"},
-        {"G90 G0 X0./G2 X0. Y0. I1.", "G91 G0 /G2   I1.",
-         "a full circle in the source stays one"},
+        {"G90 G0 X0./G2 X0. Y0. I1.", "G91 G0 /G2   I1.", "a full circle in the source stays one"},
         {"G90 G0 X0.0004/G1 X0. Y0.", "G91 G0 X0.0004/G1 X-0. ", "a straight move is no arc"},
         {"G90 G0 X0.0004/G2 X0. Y0. I1./G0 X0. Y0.", "G91 G0 X0.0004/G2 X-0.001  I1./G0 X0.001 ",
          "after the arc, a rapid makes up the unit"},
+    };
+    runPrograms(cases, std::size(cases));
+}
+
+TEST(CannedCycles, AreWrittenByTheirIncrementalMeaning) {
+    const ProgramCase cases[] = {
+        {"G90 G0 X0. Y0. Z10./G98 G81 X1. Y1. Z-3. R2. F100./X2./G80/G0 Z5.",
+         "G91 G0   Z10./G98 G81 X1. Y1. Z-5. R-8. F100./X1./G80/G0 Z-5.",
+         "R from the start height, Z from R; G98 leaves Z at the start height"},
+        {"G90 G0 X0. Y0. Z10./G99 G81 X1. Y1. Z-3. R2. F100./X1. R1./G80/G0 Z5.",
+         "G91 G0   Z10./G99 G81 X1. Y1. Z-5. R-8. F100./X0. R-9. Z-4./G80/G0 Z4.",
+         "a hole in the same place keeps its X0.; a new R brings its Z; G99 leaves Z at R"},
+        {"G90 G0 X0. Y0. Z1./G98 G83 X1. Y1. Z-3.5 R2. Q0.5 F100./X2./G0 Z5.",
+         "G91 G0   Z1./G98 G83 X1. Y1. Z-5.500 R1. Q0.5 F100./X1./G0 Z3.",
+         "R above the start height: G98 leaves Z at R; G0 ends the run as G80 does"},
+        {"G90 G0 X0. Y0. Z10.1234/G81 X1.5 Y1. Z-3.0001 R2.0000/G80",
+         "G91 G0   Z10.1234/G81 X1.500 Y1. Z-5.0001 R-8.1234/G80",
+         "R and Z keep their decimals beyond three"},
+        {"G90 G0 X0. Y0. Z10./G99 G83 X1. Y1. Z-3. R2. Q1. L2/X2. Y2./G0 Z5./X3.",
+         "G91 G0   Z10./G90/G99 G83 X1. Y1. Z-3. R2. Q1. L2/X2. Y2./G91/G0 Z3./X1.",
+         "an L word (repeats): the run is copied in G90"},
+        {"G90 G0 X0. Y0. Z10./G91 G81 X1. Y1. Z-3. R-2./G80",
+         "G91 G0   Z10./G91 G81 X1. Y1. Z-3. R-2./G80",
+         "a cycle in G91 is already written by its incremental meaning"},
     };
     runPrograms(cases, std::size(cases));
 }

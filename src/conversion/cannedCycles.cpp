@@ -1,0 +1,225 @@
+#include "conversion/cannedCycles.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "coordinates/formatFixed.h"
+#include "coordinates/wordRules.h"
+#include "gcode/blockText.h"
+#include "gcode/codeWords.h"
+#include "gcode/valueText.h"
+#include "textio/textOutput.h"
+
+namespace {
+
+std::string_view codeOf(std::string_view text) {
+    return text.substr(0, findCodeEnd(text));
+}
+
+bool endsRun(const CodeWords& words) {
+    return words.motion && !isCannedCycle(*words.motion);
+}
+
+// The word for `n`, written also when n is zero ("Z0.", "X0.0000"), with the source's decimals
+// beyond three.
+void writeLevelWord(TextOutput& out, char letter, double n, int fine, ConversionState& state) {
+    char* text = reserveOutput(out, kWordTextSize);
+    double written = 0.0;
+    std::size_t length = formatWordValue(text, letter, n, true, state.decimalPoint, fine, written);
+    if (length == 0) {  // zero: "X0." ("X0" without decimal points), "X0.0000"
+        text[0] = letter;
+        length = 1 + formatFixed(0.0, fine, text + 1);
+        if (fine == 0 && state.decimalPoint) text[length++] = '.';
+    }
+    commitOutput(out, length);
+    state.wordWritten = true;
+}
+
+// The R and Z of the run in force, as the source gives them (levels in the work system).
+struct CycleLevels {
+    double startZ = 0.0;         // the tracked Z at the run's start
+    double startMachineZ = 0.0;  // where the machine's Z stands then
+    bool hasR = false;
+    double r = 0.0;
+    int rFine = 0;
+    bool hasZ = false;
+    double z = 0.0;
+    int zFine = 0;
+};
+
+double rWrittenFor(const CycleLevels& levels) {
+    return levels.hasR ? levels.r - levels.startMachineZ : 0.0;
+}
+
+// One block of a run converted: G90 becomes G91, X and Y increments (zero ones written), R and Z
+// as distances, I, J, K as arc words; then Z stands where the hole leaves it.
+void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& state,
+                       BlockRecord& record, TextOutput& out) {
+    scanBlock(text, record);
+    const std::string_view code(text.data(), record.end);
+    const CodeWords words = readCodeWords(code);
+    updateModalState(words, state.modal);
+    if (words.has(GCode::G90)) {
+        const std::size_t at = findOutsideComments(code, "G90");
+        if (at != std::string_view::npos) text[at + 2] = '1';
+    }
+    state.distance = DistanceMode::Absolute;
+
+    // The block's own R and Z first: Z is written from the R in force after the block.
+    bool blockHasR = false;
+    bool blockHasZ = false;
+    const double rBefore = levels.r;
+    for (const WordSpan& span : record.words) {
+        const char letter = wordLetter(code[span.letter]);
+        if (letter != 'R' && letter != 'Z') continue;
+        const WordValue value = readWordValue(code, span.letter, state.decimalPoint);
+        if (letter == 'R') {
+            levels.hasR = blockHasR = true;
+            levels.r = value.value;
+            levels.rFine = fineDecimals(value.decimals);
+        } else {
+            levels.hasZ = blockHasZ = true;
+            levels.z = value.value;
+            levels.zFine = fineDecimals(value.decimals);
+        }
+    }
+    const double rWritten = rWrittenFor(levels);
+    double rWrittenValue = rWritten;  // the number the written R text stands for
+
+    std::size_t from = 0;
+    bool hole = false;
+    for (const WordSpan& span : record.words) {
+        writeText(out, code.substr(from, span.letter - from));
+        const char letter = wordLetter(code[span.letter]);
+        std::size_t last = span.last;
+        if (letter == 'X' || letter == 'Y') {
+            hole = true;
+            char* word = reserveOutput(out, kWordTextSize);
+            const ConvertedWord converted = convertCoordinateWordAt(code, span.letter, state, word);
+            commitOutput(out, converted.length);
+            if (converted.length == 0) writeLevelWord(out, code[span.letter], 0.0, 0, state);
+            last = converted.last;
+        } else if (letter == 'R') {
+            char probe[kWordTextSize];
+            formatWordValue(probe, 'R', rWritten, true, state.decimalPoint, levels.rFine,
+                            rWrittenValue);
+            writeLevelWord(out, code[span.letter], rWritten, levels.rFine, state);
+            if (!blockHasZ && levels.hasZ && levels.r != rBefore) {
+                writeText(out, " ");
+                writeLevelWord(out, code[span.letter] == 'r' ? 'z' : 'Z',
+                               levels.z - (levels.startMachineZ + rWrittenValue), levels.zFine,
+                               state);
+            }
+        } else if (letter == 'Z') {
+            hole = true;
+            char probe[kWordTextSize];
+            formatWordValue(probe, 'R', rWritten, true, state.decimalPoint, levels.rFine,
+                            rWrittenValue);
+            writeLevelWord(out, code[span.letter],
+                           levels.z - (levels.startMachineZ + rWrittenValue), levels.zFine, state);
+        } else {
+            char* word = reserveOutput(out, kWordTextSize);
+            const ConvertedWord converted = convertArcWordAt(code, span.letter, state, word);
+            commitOutput(out, converted.length);
+            last = converted.last;
+        }
+        from = last + 1;
+    }
+    writeText(out, std::string_view(text).substr(from));
+
+    if (!hole) return;
+    // The hole leaves Z at R (G99), or at the higher of the start height and R (G98).
+    const double r = levels.hasR ? levels.r : levels.startZ;
+    const bool toR = state.modal.retract == RetractMode::RPlane || r > levels.startZ;
+    state.current.z = toR ? r : levels.startZ;
+    state.machine.z = toR ? levels.startMachineZ + rWrittenValue : levels.startMachineZ;
+}
+
+// A run copied as it stands, its positions taken as they come; Z after each hole as above.
+void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionState& state) {
+    const std::string_view code = codeOf(text);
+    const CodeWords words = readCodeWords(code);
+    updateModalState(words, state.modal);
+    bool hole = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char letter = wordLetter(code[i]);
+        if (letter != 'X' && letter != 'Y' && letter != 'Z' && letter != 'R') continue;
+        if (i > 0 && wordLetter(code[i - 1]) >= 'A' && wordLetter(code[i - 1]) <= 'Z') continue;
+        const WordValue value = readWordValue(code, i, state.decimalPoint);
+        if (letter == 'R') {
+            levels.hasR = true;
+            levels.r = value.value;
+        } else if (letter == 'Z') {
+            hole = true;
+        } else {
+            hole = true;
+            state.current.axis(letter) = state.machine.axis(letter) = value.value;
+            state.known.axis(letter) = true;
+        }
+        i = value.last;
+    }
+    if (!hole) return;
+    const double r = levels.hasR ? levels.r : levels.startZ;
+    if (state.modal.retract == RetractMode::RPlane || (state.known.z && r > levels.startZ)) {
+        state.current.z = state.machine.z = r;
+        state.known.z = true;
+    } else if (state.known.z) {
+        state.current.z = state.machine.z = levels.startZ;
+    }
+}
+
+}  // namespace
+
+bool mayStartCycleRun(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != 'G' && text[i] != 'g') continue;
+        std::size_t digit = i + 1;
+        while (digit < text.size() && text[digit] == '0')
+            ++digit;
+        if (digit < text.size() && (text[digit] == '7' || text[digit] == '8')) return true;
+    }
+    return false;
+}
+
+bool startsCycleRun(std::string_view text, const ConversionState& state) {
+    const CodeWords words = readCodeWords(codeOf(text));
+    return words.motion && isCannedCycle(*words.motion) &&
+           ownDistanceMode(words, state.distance) == DistanceMode::Absolute;
+}
+
+bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
+                     BlockRecord& record, ReadResult& read) {
+    std::vector<std::string> run{std::string(block.text())};
+    bool repeats = readCodeWords(codeOf(block.text())).lWord != CodeWords::kNone;
+    bool ended = false;
+    while ((read = readBlock(in, block)) == ReadResult::Block) {
+        const CodeWords words = readCodeWords(codeOf(block.text()));
+        if (endsRun(words)) {
+            ended = true;
+            break;
+        }
+        repeats = repeats || words.lWord != CodeWords::kNone;
+        run.emplace_back(block.text());
+    }
+
+    CycleLevels levels;
+    levels.startZ = state.current.z;
+    levels.startMachineZ = state.machine.z;
+    const bool convert = state.known.x && state.known.y && state.known.z && !repeats;
+    if (convert) {
+        for (std::string& text : run) {
+            state.wordWritten = false;
+            if (text.size() > 1) convertCycleBlock(text, levels, state, record, out);
+        }
+    } else {
+        if (!readCodeWords(codeOf(run.front())).has(GCode::G90)) writeText(out, "G90\n");
+        for (const std::string& text : run) {
+            if (text.size() > 1) writeText(out, text);
+            trackCopiedBlock(text, levels, state);
+        }
+        if (ended) writeText(out, "G91\n");
+        state.distance = DistanceMode::Absolute;
+    }
+    return ended;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "Block.h"
+#include "BlockRecord.h"
+#include "ConversionState.h"
+#include "TextInput.h"
+#include "TextOutput.h"
+#include "textio/textInput.h"
+
+// A run of canned-cycle blocks: it starts at a block with G73, G74, G76 or G81 to G89 in absolute
+// mode and ends before the first block with G80 or G0 to G3 (or at the end of the input). In G91 a
+// control reads a cycle's R as the distance from the height the run started at and its Z as the
+// distance from R, so the run is written in those terms:
+//   at (0, 0, 10): "G98 G81 X1. Y1. Z-3. R2. F100." "X2." -> "G98 G81 X1. Y1. Z-5. R-8. F100."
+//   "X1."
+// X and Y are written even when they do not move ("X0."), so that no hole is lost, and a block
+// that changes R but not Z gets the Z word that keeps its depth after its R. When an axis's
+// position is not known at the run's start, or a block of the run has an L word (repeats), the
+// run is copied as it stands between "G90" and "G91" lines instead.
+
+// Whether `text` may start a run: a "G" or "g" whose number starts with 7 or 8 (after zeros).
+// A cheap test before startsCycleRun.
+bool mayStartCycleRun(std::string_view text);
+
+// Whether the block starts a run, from `state` (its distance mode before the block).
+bool startsCycleRun(std::string_view text, const ConversionState& state);
+
+// Converts the run that starts with the block in `block`: reads its blocks up to the one that
+// ends it, which is left in `block`, unconverted. True when such a block waits there; false when
+// the input ended (`read` says how).
+bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
+                     BlockRecord& record, ReadResult& read);
