@@ -204,6 +204,9 @@ def main():
                         collect(future)
                     counts[kind] += len(pending)
                     pending = []
+                    if counts[kind] % 10000 < 64:
+                        print("%s: %d runs compared, %d differ so far" % (
+                            kind, counts[kind], len(differences)), flush=True)
             for future in pending:
                 collect(future)
             counts[kind] += len(pending)
