@@ -5,16 +5,17 @@
 #include "check/Motion.h"
 #include "check/Vec3.h"
 #include "check/machineTables.h"
+#include "gcode/gCode.h"
 
 // How a block's axis words move the tool.
 enum class MoveMode : unsigned char { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Cycle };
 
 // The words of the canned cycle in force (G73, G81 .. G89), kept from block to block.
 struct CycleWords {
-    int code = 0;    // 73, 81 .. 89
-    double r = 0.0;  // R as written, in millimetres: a level in G90, a distance in G91
-    double z = 0.0;  // Z the same way
-    double q = 0.0;  // peck depth, millimetres
+    GCode code = GCode::G81;  // G73, G81 .. G89
+    double r = 0.0;           // R as written, in millimetres: a level in G90, a distance in G91
+    double z = 0.0;           // Z the same way
+    double q = 0.0;           // peck depth, millimetres
     bool hasR = false;
     bool hasZ = false;
     bool hasQ = false;

@@ -4,12 +4,12 @@
 
 #include "Block.h"
 #include "TextInput.h"
-#include "check/BlockWords.h"
 #include "check/Hazard.h"
 #include "check/MachineState.h"
 #include "check/Note.h"
 #include "check/hazards.h"
 #include "check/machineModel.h"
+#include "gcode/BlockWords.h"
 
 // One program read block by block on its own virtual control, handing out one motion at a time,
 // so that two programs can be compared side by side without either being held in memory.

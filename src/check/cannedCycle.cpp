@@ -27,7 +27,7 @@ void drillByPecks(const HoleLevels& levels, Vec3& at, std::vector<Motion>& steps
         const double next = std::max(depth - levels.peck, levels.bottom);
         moveZ(MotionKind::Feed, next, at, steps);
         if (next <= levels.bottom) return;
-        if (levels.code == 83) {
+        if (levels.code == GCode::G83) {
             moveZ(MotionKind::Rapid, levels.r, at, steps);
             moveZ(MotionKind::Rapid, next + kPeckClearance, at, steps);
         } else {
@@ -38,7 +38,7 @@ void drillByPecks(const HoleLevels& levels, Vec3& at, std::vector<Motion>& steps
 }
 
 bool drillsByPecks(const HoleLevels& levels) {
-    return (levels.code == 73 || levels.code == 83) && levels.peck > 0.0 &&
+    return (levels.code == GCode::G73 || levels.code == GCode::G83) && levels.peck > 0.0 &&
            levels.bottom < levels.r;
 }
 
@@ -58,14 +58,14 @@ bool appendHoleSteps(double x, double y, const HoleLevels& levels, Vec3& at,
         moveZ(MotionKind::Feed, levels.bottom, at, steps);
     }
     switch (levels.code) {
-        case 84:
-        case 85:
-        case 89:
+        case GCode::G84:
+        case GCode::G85:
+        case GCode::G89:
             moveZ(MotionKind::Feed, levels.r, at, steps);
             break;
-        case 86:
-        case 87:
-        case 88:
+        case GCode::G86:
+        case GCode::G87:
+        case GCode::G88:
             moveZ(MotionKind::Rapid, levels.r, at, steps);
             break;
         default:

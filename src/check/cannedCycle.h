@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "check/Motion.h"
+#include "gcode/gCode.h"
 
 // The Z levels of one hole, machine coordinates in millimetres.
 struct HoleLevels {
-    int code = 81;        // 73, 81 .. 89
-    double r = 0.0;       // the R plane
-    double bottom = 0.0;  // the hole's depth (Z)
-    double clear = 0.0;   // where the tool goes after the hole: R (G99) or the initial level (G98)
-    double peck = 0.0;    // G73/G83 peck depth; 0 drills in one feed
+    GCode code = GCode::G81;  // G73, G81 .. G89
+    double r = 0.0;           // the R plane
+    double bottom = 0.0;      // the hole's depth (Z)
+    double clear = 0.0;  // where the tool goes after the hole: R (G99) or the initial level (G98)
+    double peck = 0.0;   // G73/G83 peck depth; 0 drills in one feed
 };
 
 // The peck drills' small moves: G73 backs off this far after each peck, G83 comes back down to

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "check/notes.h"
+#include "gcode/gCode.h"
 
 namespace {
 
@@ -44,21 +45,21 @@ bool findRoundedWord(const BlockWords& words, WordSpot& spot) {
 
 bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const MachineState& state,
                       std::string_view line, Hazard& hazard) {
-    if (events.referenceReturn != 0) {
+    if (events.referenceReturn) {
         hazard.kind = HazardKind::ReferenceReturn;
-        hazard.code = events.referenceReturn * 10;
+        hazard.code = tenthsOf(*events.referenceReturn);
     } else if (events.machineMove) {
         hazard.kind = HazardKind::MachineMove;
-        hazard.code = 530;
+        hazard.code = tenthsOf(GCode::G53);
     } else if (events.offsetSetting == 20 || (events.offsetSetting == 2 && events.wasPlaced)) {
         hazard.kind = HazardKind::OffsetSetting;
         hazard.code = events.offsetSetting;
-    } else if (events.shift == 920 || (events.shift == 520 && events.wasPlaced)) {
+    } else if (events.shift == GCode::G92 || (events.shift == GCode::G52 && events.wasPlaced)) {
         hazard.kind = HazardKind::CoordinateShift;
-        hazard.code = events.shift;
-    } else if (events.newWorkOffset != 0 && events.wasPlaced) {
+        hazard.code = tenthsOf(*events.shift);
+    } else if (events.newWorkOffset && events.wasPlaced) {
         hazard.kind = HazardKind::WorkOffsetChange;
-        hazard.code = events.newWorkOffset;
+        hazard.code = tenthsOf(*events.newWorkOffset);
     } else if (events.dwellWithX) {
         hazard.kind = HazardKind::DwellWithX;
     } else if (events.tinyArc > 0.0) {
@@ -112,8 +113,8 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
     switch (hazard.kind) {
         case HazardKind::ReferenceReturn:
             return code +
-                   (hazard.code == 300 ? " returns to the second reference point"
-                                       : " returns to the reference point") +
+                   (hazard.code == tenthsOf(GCode::G30) ? " returns to the second reference point"
+                                                        : " returns to the reference point") +
                    "; the converter cannot know the work position after it";
         case HazardKind::MachineMove:
             return "G53 moves in machine coordinates; the converter cannot know the work position "
@@ -122,7 +123,7 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             return "G10 L" + std::to_string(hazard.code) +
                    " sets a work offset; increments cannot follow the change";
         case HazardKind::CoordinateShift:
-            if (hazard.code == 520) {
+            if (hazard.code == tenthsOf(GCode::G52)) {
                 return "G52 shifts the coordinates; a converter takes its words for a move";
             }
             return "G92 shifts the coordinates; the conversion shifts them by other values";

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "check/BlockWords.h"
 #include "check/Hazard.h"
 #include "check/MachineState.h"
 #include "check/machineModel.h"
+#include "gcode/BlockWords.h"
 
 // Which of the two programs a run reads: the source, in absolute coordinates, or its conversion.
 enum class ProgramRole : unsigned char { Source, Converted };

@@ -56,20 +56,22 @@ void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQue
     state.machine = target;
 }
 
-void applyToolLength(int code, const BlockWords& words, MachineState& state, BlockEvents& events) {
-    if (code == 490) {
+void applyToolLength(GCode code, const BlockWords& words, MachineState& state,
+                     BlockEvents& events) {
+    if (code == GCode::G49) {
         state.activeLength = 0.0;
         return;
     }
     const bool hasH = words['H'].present;
     if (!hasH && state.toolNumber == 0) addNote(events, NoteKind::ToolLengthUnknown);
     const double length = toolLength(hasH ? wholeNumber(words['H'].value) : state.toolNumber);
-    state.activeLength = code == 440 ? -length : length;
+    state.activeLength = code == GCode::G44 ? -length : length;
 }
 
-void selectWorkOffset(int code, const BlockWords& words, MachineState& state, BlockEvents& events) {
-    int index = code / 10 - 54;
-    if (code == 541) {
+void selectWorkOffset(GCode code, const BlockWords& words, MachineState& state,
+                      BlockEvents& events) {
+    int index = (tenthsOf(code) - tenthsOf(GCode::G54)) / 10;  // G54 -> 0 .. G59 -> 5
+    if (code == GCode::G54_1) {
         const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
         if (p < 1 || p > kExtendedOffsets) {
             addNote(events, NoteKind::ExtendedOffsetUnknown);
@@ -83,19 +85,21 @@ void selectWorkOffset(int code, const BlockWords& words, MachineState& state, Bl
 
 void applyModalCodes(const ControlCodes& codes, const BlockWords& words, MachineState& state,
                      BlockEvents& events) {
-    if (codes.plane >= 0) {
-        state.plane = codes.plane == 170 ? Plane::XY : codes.plane == 180 ? Plane::ZX : Plane::YZ;
+    if (codes.plane) {
+        state.plane = codes.plane == GCode::G17   ? Plane::XY
+                      : codes.plane == GCode::G18 ? Plane::ZX
+                                                  : Plane::YZ;
     }
-    if (codes.units >= 0) state.inch = codes.units == 200;
+    if (codes.units) state.inch = codes.units == GCode::G20;
     if (words['T'].present) state.toolNumber = wholeNumber(words['T'].value);
-    if (codes.length >= 0) applyToolLength(codes.length, words, state, events);
-    if (codes.workOffset >= 0) selectWorkOffset(codes.workOffset, words, state, events);
-    if (codes.distance >= 0) {
-        state.incremental = codes.distance == 910;
+    if (codes.length) applyToolLength(*codes.length, words, state, events);
+    if (codes.workSystem) selectWorkOffset(*codes.workSystem, words, state, events);
+    if (codes.distance) {
+        state.incremental = codes.distance == GCode::G91;
         state.chosenIncremental |= state.incremental;
         state.chosenDistance = true;
     }
-    if (codes.retract >= 0) state.retractToR = codes.retract == 990;
+    if (codes.retract) state.retractToR = codes.retract == GCode::G99;
 }
 
 // Whether the block reads or moves the tool's position. G10 L2 and G52 set their values as
@@ -103,14 +107,14 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
 bool needsPosition(const BlockWords& words, const ControlCodes& codes) {
     for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R'}) {
         if (!words[letter].present) continue;
-        const bool setsValues =
-            codes.axisUser == 520 || (codes.axisUser == 100 && words['L'].value == 2.0);
+        const bool setsValues = codes.axisUser == GCode::G52 ||
+                                (codes.axisUser == GCode::G10 && words['L'].value == 2.0);
         if (!setsValues) return true;
     }
-    const bool readsPosition = codes.axisUser == 280 || codes.axisUser == 300 ||
-                               codes.axisUser == 920 ||
-                               (codes.axisUser == 100 && words['L'].value == 20.0);
-    return readsPosition || (codes.motion >= 0 && isCycleCode(codes.motion));
+    const bool readsPosition = codes.axisUser == GCode::G28 || codes.axisUser == GCode::G30 ||
+                               codes.axisUser == GCode::G92 ||
+                               (codes.axisUser == GCode::G10 && words['L'].value == 20.0);
+    return readsPosition || (codes.motion && isDrillingCycle(*codes.motion));
 }
 
 // Puts the tool at the start point, in the program's coordinates as they stand when the program
@@ -126,10 +130,10 @@ void placeTool(MachineState& state) {
 
 // G28, G30: at rapid through the intermediate point the axis words give (G90 or G91 as in force),
 // then to the reference point on those axes; without axis words, every axis straight there.
-void returnToReference(int code, const BlockWords& words, MachineState& state, MotionQueue& queue,
+void returnToReference(GCode code, const BlockWords& words, MachineState& state, MotionQueue& queue,
                        BlockEvents& events) {
-    const int which = code == 300 ? 1 : 0;
-    events.referenceReturn = code / 10;
+    const int which = code == GCode::G30 ? 1 : 0;
+    events.referenceReturn = code;
     if (which == 1 && words['P'].present && wholeNumber(words['P'].value) != 2) {
         addNote(events, NoteKind::OtherReference, wholeNumber(words['P'].value));
     }
@@ -149,7 +153,7 @@ void returnToReference(int code, const BlockWords& words, MachineState& state, M
 
 // G92: the G92 shift makes the tool's program position read as the axis words say.
 void shiftToCurrent(const BlockWords& words, MachineState& state, BlockEvents& events) {
-    events.shift = 920;
+    events.shift = GCode::G92;
     if (!hasAxisWords(words)) addNote(events, NoteKind::ShiftWithoutAxes);
     const Vec3 origin = programOrigin(state);
     for (int axis = 0; axis < 3; ++axis) {
@@ -159,7 +163,7 @@ void shiftToCurrent(const BlockWords& words, MachineState& state, BlockEvents& e
 }
 
 void setLocalShift(const BlockWords& words, MachineState& state, BlockEvents& events) {
-    events.shift = 520;
+    events.shift = GCode::G52;
     for (int axis = 0; axis < 3; ++axis) {
         if (words[kAxisLetters[axis]].present)
             state.localShift[axis] = axisValue(words, axis, state);
@@ -199,28 +203,28 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
 bool runNonModal(const ControlCodes& codes, const BlockWords& words, MachineState& state,
                  MotionQueue& queue, BlockEvents& events) {
     if (codes.clearShift) state.g92Shift = Vec3{};
-    if (codes.axisUser < 0) {
+    if (!codes.axisUser) {
         if (!codes.dwell) return false;
         events.dwellWithX = words['X'].present;
         return true;
     }
-    switch (codes.axisUser) {
-        case 280:
-        case 300:
-            returnToReference(codes.axisUser, words, state, queue, events);
+    switch (*codes.axisUser) {
+        case GCode::G28:
+        case GCode::G30:
+            returnToReference(*codes.axisUser, words, state, queue, events);
             break;
-        case 920:
+        case GCode::G92:
             shiftToCurrent(words, state, events);
             break;
-        case 520:
+        case GCode::G52:
             setLocalShift(words, state, events);
             break;
         default:
             setWorkOffset(words, state, events);
             break;
     }
-    if (codes.motion >= 0 && hasAxisWords(words)) {
-        addNote(events, NoteKind::AxisWordsShared, codes.axisUser);
+    if (codes.motion && hasAxisWords(words)) {
+        addNote(events, NoteKind::AxisWordsShared, tenthsOf(*codes.axisUser));
     }
     return true;
 }
@@ -231,22 +235,22 @@ void cancelCycle(MachineState& state) {
     state.cycle = CycleWords{};
 }
 
-void setMoveMode(int code, MachineState& state) {
-    if (isCycleCode(code)) {
+void setMoveMode(GCode code, MachineState& state) {
+    if (isDrillingCycle(code)) {
         if (state.motion != MoveMode::Cycle) {
             state.motionBeforeCycle = state.motion;
             state.cycle = CycleWords{};
             state.cycle.initialLevel = state.machine[2];
         }
-        state.cycle.code = code / 10;
+        state.cycle.code = code;
         state.motion = MoveMode::Cycle;
         return;
     }
     if (state.motion == MoveMode::Cycle) state.cycle = CycleWords{};
-    state.motion = code == 0    ? MoveMode::Rapid
-                   : code == 10 ? MoveMode::Feed
-                   : code == 20 ? MoveMode::ArcClockwise
-                                : MoveMode::ArcCounterClockwise;
+    state.motion = code == GCode::G0   ? MoveMode::Rapid
+                   : code == GCode::G1 ? MoveMode::Feed
+                   : code == GCode::G2 ? MoveMode::ArcClockwise
+                                       : MoveMode::ArcCounterClockwise;
 }
 
 void moveInMachineCoordinates(const BlockWords& words, MachineState& state, MotionQueue& queue,
@@ -345,13 +349,13 @@ HoleLevels levelsOf(const MachineState& state, BlockEvents& events) {
                                    : originZ + cycle.r;
     levels.bottom = state.incremental ? levels.r + cycle.z : originZ + cycle.z;
     levels.clear = state.retractToR ? levels.r : std::max(cycle.initialLevel, levels.r);
-    const bool pecking = cycle.code == 73 || cycle.code == 83;
+    const bool pecking = cycle.code == GCode::G73 || cycle.code == GCode::G83;
     if (pecking && !(cycle.hasQ && cycle.q > 0.0)) {
-        addNote(events, NoteKind::CycleWithoutPeck, cycle.code * 10);
+        addNote(events, NoteKind::CycleWithoutPeck, tenthsOf(cycle.code));
     }
     levels.peck = pecking && cycle.hasQ && cycle.q > 0.0 ? cycle.q : 0.0;
-    if (cycle.code == 87 || cycle.code == 88) {
-        addNote(events, NoteKind::CycleSimplified, cycle.code * 10);
+    if (cycle.code == GCode::G87 || cycle.code == GCode::G88) {
+        addNote(events, NoteKind::CycleSimplified, tenthsOf(cycle.code));
     }
     return levels;
 }
@@ -391,7 +395,7 @@ void startHoles(const BlockWords& words, MachineState& state, MotionQueue& queue
 void runMotion(const ControlCodes& codes, const BlockWords& words, MachineState& state,
                MotionQueue& queue, BlockEvents& events, bool axesTaken) {
     if (codes.cancelCycle) cancelCycle(state);
-    if (codes.motion >= 0) setMoveMode(codes.motion, state);
+    if (codes.motion) setMoveMode(*codes.motion, state);
     if (axesTaken) return;
     const bool axes = hasAxisWords(words);
     if (codes.machineCoordinates) {

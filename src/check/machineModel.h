@@ -2,13 +2,15 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
-#include "check/BlockWords.h"
 #include "check/MachineState.h"
 #include "check/Motion.h"
 #include "check/Note.h"
 #include "check/cannedCycle.h"
+#include "gcode/BlockWords.h"
+#include "gcode/gCode.h"
 
 constexpr long kMaxMotionsPerBlock = 100000;
 constexpr int kMaxRepeats = 9999;
@@ -39,18 +41,18 @@ constexpr int kMaxNotesPerBlock = 8;
 struct BlockEvents {
     std::array<NoteEvent, kMaxNotesPerBlock> notes{};
     int noteCount = 0;
-    bool wasPlaced = false;    // the tool had a position before the block: a change of frame now
-                               // moves where later absolute blocks go, but not where it stands
-    int referenceReturn = 0;   // 28 or 30
-    bool machineMove = false;  // G53 with axis words
-    int offsetSetting = 0;     // G10 L2 or L20
-    int shift = 0;             // 520 (G52) or 920 (G92), in tenths
-    int newWorkOffset = 0;     // the G code (tenths) of a work offset that replaced another
-    bool dwellWithX = false;   // G4 X: the X is a time
-    bool arc = false;          // the block ran an arc
-    double tinyArc = 0.0;      // how far an arc ends from its start, when less than half a
-                               // thousandth on each axis of its plane (program units)
-    bool cycleHole = false;    // the block drilled a hole
+    bool wasPlaced = false;  // the tool had a position before the block: a change of frame now
+                             // moves where later absolute blocks go, but not where it stands
+    std::optional<GCode> referenceReturn;  // G28 or G30
+    bool machineMove = false;              // G53 with axis words
+    int offsetSetting = 0;                 // G10 L2 or L20
+    std::optional<GCode> shift;            // G52 or G92
+    std::optional<GCode> newWorkOffset;    // a work offset that replaced another
+    bool dwellWithX = false;               // G4 X: the X is a time
+    bool arc = false;                      // the block ran an arc
+    double tinyArc = 0.0;           // how far an arc ends from its start, when less than half a
+                                    // thousandth on each axis of its plane (program units)
+    bool cycleHole = false;         // the block drilled a hole
     bool absoluteAxisMove = false;  // axis words moved the tool in G90
 };
 

@@ -3,7 +3,7 @@
 #include "check/arcGeometry.h"
 #include "check/controlState.h"
 #include "check/notes.h"
-#include "check/wordReader.h"
+#include "gcode/controlWords.h"
 #include "textio/textInput.h"
 
 namespace {

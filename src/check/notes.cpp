@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "check/BlockWords.h"
+#include "gcode/BlockWords.h"
 
 void addNote(NoteTable& table, const NoteEvent& event, long line) {
     for (int i = 0; i < table.size; ++i) {

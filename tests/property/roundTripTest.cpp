@@ -1,5 +1,5 @@
-// Generated absolute programs are converted in memory, and a small machine of this test's own runs
-// the output from the start point. After every block it must stand where the absolute program puts
+// Generated absolute programs are converted in memory, and kovren-check's virtual control runs the
+// output from the start point. After every block it must stand where the absolute program puts
 // the tool: exactly (to 1e-6) when every value has three decimals, or every value four to six
 // (which the output keeps); within half a millionth when values have seven or eight, of which the
 // output keeps six; within half a thousandth when trailing zeros leave some words with three
@@ -16,7 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "check/controlState.h"
+#include "check/machineModel.h"
 #include "fuzz/convertInMemory.h"
+#include "gcode/controlWords.h"
 
 namespace {
 
@@ -158,10 +161,12 @@ private:
     }
 
     // G54 to G59 or G53, selecting G90, G91 or neither; its coordinates set the position (G90) or
-    // move it (G91).
+    // move it (G91). G53 goes to machine positions even in G91, so it is written in G90 only.
     void writeWorkOffset() {
-        std::string text = std::string("G5") + std::to_string(3 + pick(7));
-        const int mode = pick(3);
+        const int code = 3 + pick(7);
+        std::string text = std::string("G5") + std::to_string(code);
+        int mode = pick(3);
+        if (code == 3 && (mode == 2 || (mode == 0 && incremental_))) mode = 1;
         if (mode == 1) {
             text += " G90";
             incremental_ = false;
@@ -183,69 +188,49 @@ private:
     int line_ = 0;
 };
 
-// A machine that runs incremental output: it starts at the start point in G91, adds up the X, Y and
-// Z words it reads, takes them as targets while G90 is in force (the lines around a work offset),
-// sets its position from a G92 block, and lets G28, G30 and G10 blocks move nothing.
-class Machine {
+// The output run on kovren-check's virtual control, read by the control's rules, from the start
+// point. Every work offset is set to zero, so that program and machine coordinates are one (G53
+// included), as the generator means them. The generator lets G28 and G30 move nothing, since no
+// conversion can know where the reference point lies: those blocks are not run.
+class Replay {
 public:
-    Machine(Point start, bool decimalPoint) : position_(start), decimalPoint_(decimalPoint) {}
+    Replay(Point start, bool decimalPoint) : decimalPoint_(decimalPoint) {
+        state_ = powerOn(start);
+        state_.workOffsets = {};
+    }
 
     void run(std::string_view line) {
-        const std::string code = withoutComments(line);
-        if (hasCode(code, "G28") || hasCode(code, "G30") || hasCode(code, "G10")) return;
-        if (hasCode(code, "G91")) {
-            absolute_ = false;
-        } else if (hasCode(code, "G90")) {
-            absolute_ = true;
+        readBlockWords(line, decimalPoint_, false, words_, scratch_);
+        for (int i = 0; i < words_.gCount; ++i) {
+            const int code = words_.gCodes[i];
+            if (code == tenthsOf(GCode::G28) || code == tenthsOf(GCode::G30)) return;
         }
-        const bool set = absolute_ || hasCode(code, "G92");
-        for (std::size_t i = 0; i < code.size(); ++i) {
-            for (int axis = 0; axis < 3; ++axis) {
-                if (code[i] != kAxes[axis]) continue;
-                const double value = numberAt(code, i + 1);
-                position_[axis] = set ? value : position_[axis] + value;
-            }
-        }
+        runBlock(words_, state_, queue_, events_);
     }
-    const Point& position() const { return position_; }
+    // Where the tool stands in program coordinates.
+    Point position() const {
+        if (!state_.placed) return state_.start;
+        const Vec3 origin = programOrigin(state_);
+        Point at;
+        for (int axis = 0; axis < 3; ++axis)
+            at[axis] = (state_.machine[axis] - origin[axis]) / unitFactor(state_);
+        return at;
+    }
 
 private:
-    static std::string withoutComments(std::string_view line) {
-        std::string code;
-        bool inComment = false;
-        for (char c : line) {
-            if (c == ';' && !inComment) break;
-            if (c == '(') inComment = true;
-            if (!inComment) code += c;
-            if (c == ')') inComment = false;
-        }
-        return code;
-    }
-    static bool hasCode(const std::string& code, const char* name) {
-        return code.find(name) != std::string::npos;
-    }
-    // The number after a word letter; without decimal points every number has one, otherwise a
-    // number without one counts in thousandths.
-    double numberAt(const std::string& code, std::size_t at) const {
-        std::size_t end = at;
-        while (end < code.size() && (std::isdigit(static_cast<unsigned char>(code[end])) ||
-                                     code[end] == '.' || code[end] == '-'))
-            ++end;
-        const std::string text = code.substr(at, end - at);
-        const double value = std::strtod(text.c_str(), nullptr);
-        return decimalPoint_ && text.find('.') == std::string::npos ? value / 1000 : value;
-    }
-
-    Point position_;
-    bool absolute_ = false;
     bool decimalPoint_;
+    MachineState state_;
+    MotionQueue queue_;
+    BlockEvents events_;
+    BlockWords words_;
+    std::string scratch_;
 };
 
 // Converts the program and runs the output; the first block whose point is off, or an empty text.
 std::string replay(const Program& program, double tolerance) {
     const MemoryRun run = convertInMemory(program.text, program.settings);
     if (run.status != Status::Ok) return std::string("the conversion failed: ") + run.console;
-    Machine machine(program.start, program.settings.decimalPoint);
+    Replay machine(program.start, program.settings.decimalPoint);
     std::size_t block = 0;
     std::string_view output = run.output;
     while (!output.empty()) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/BlockWords.h"
+#include "gcode/BlockWords.h"
 
 // Reads one line of a program into its words, as a control reads it:
 //   "n3020 g0 x+0.0 y-0.25"   -> N, G0, X 0, Y -0.25 (N and O numbers are read and left aside)

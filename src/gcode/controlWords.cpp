@@ -1,7 +1,10 @@
-#include "check/wordReader.h"
+#include "gcode/controlWords.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "gcode/blockText.h"
+#include "gcode/gCode.h"
 #include "gcode/valueText.h"
 
 namespace {
@@ -198,10 +201,15 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
 }  // namespace
 
 bool isConverterCode(int tenths) {
+    // By the whole number, as the converter's search finds them: "G90.1" holds "G90".
+    static constexpr GCode kSeen[] = {
+        GCode::G10, GCode::G28, GCode::G30, GCode::G52, GCode::G53, GCode::G54, GCode::G55,
+        GCode::G56, GCode::G57, GCode::G58, GCode::G59, GCode::G90, GCode::G91, GCode::G92,
+    };
     if (tenths == kOddCode) return false;
-    const int whole = tenths / 10;
-    return whole == 10 || whole == 28 || whole == 30 || whole == 52 ||
-           (whole >= 53 && whole <= 59) || whole == 90 || whole == 91 || whole == 92;
+    const int whole = tenths / 10 * 10;
+    return std::any_of(std::begin(kSeen), std::end(kSeen),
+                       [whole](GCode code) { return tenthsOf(code) == whole; });
 }
 
 void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, BlockWords& words,
@@ -217,17 +225,18 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
         while (i < line.size() && isDigit(line[i]))
             ++i;
     }
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == '\n' || c == ';') break;
+    const std::string_view code = line.substr(0, findCodeEnd(line));  // ";" starts a comment
+    while (i < code.size()) {
+        const char c = code[i];
+        if (c == '\n') break;
         if (isBlank(c)) {
             ++i;
         } else if (c == '(') {
-            const std::size_t close = line.find(')', i + 1);
+            const std::size_t close = findCommentClose(code, i);
             if (close == std::string_view::npos) break;  // an open comment takes the rest
             i = close + 1;
         } else if (isUpper(c) || isLower(c)) {
-            i = readWord(line, i, decimalPoint, words, scratch);
+            i = readWord(code, i, decimalPoint, words, scratch);
         } else if (isMacroChar(c)) {
             words.problem = ReadProblem::MacroText;
             break;

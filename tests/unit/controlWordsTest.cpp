@@ -1,4 +1,4 @@
-#include "check/wordReader.h"
+#include "gcode/controlWords.h"
 
 #include <gtest/gtest.h>
 
