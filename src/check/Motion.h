@@ -2,18 +2,16 @@
 
 #include <cstdint>
 
+#include "ModalState.h"
 #include "check/Vec3.h"
 
 enum class MotionKind : std::uint8_t { Rapid, Feed, ArcClockwise, ArcCounterClockwise };
 
-// The plane of an arc: G17 (X, Y), G18 (Z, X) and G19 (Y, Z), each named with the axis pair that
-// decides which way is clockwise.
-enum class Plane : std::uint8_t { XY, ZX, YZ };
-
 // One change of machine position: a rapid or feed move, an arc, or one step of a canned cycle.
 struct Motion {
     MotionKind kind = MotionKind::Rapid;
-    Plane plane = Plane::XY;  // arcs only
+    Plane plane = Plane::XY;  // arcs only: G17 (X, Y), G18 (Z, X) or G19 (Y, Z), each named with
+                              // the axis pair that decides which way is clockwise
     Vec3 start{};             // machine coordinates, millimetres
     Vec3 end{};
     Vec3 centre{};  // arcs only: in the plane, with the start's value on the third axis
