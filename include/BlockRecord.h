@@ -15,6 +15,9 @@ struct BlockCodes {
     bool coordinate = false;    // an upper-case X, Y or Z
     bool letterG = false;       // an upper-case G anywhere
     bool parenthesis = false;   // a "(" anywhere
+    // Read from the words outside comments (readCodeWords), in either case:
+    bool dwell = false;                   // G4: its X or P is a time
+    bool lettersOutsideComments = false;  // a word stands outside the comments
 };
 
 // Where a word the conversion rewrites stands in its block.

@@ -11,6 +11,8 @@ struct AxisKnown {
     bool z = true;
 
     bool& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
+    bool& axis(int index) { return index == 0 ? x : index == 1 ? y : z; }
+    bool all() const { return x && y && z; }
 };
 
 // What the conversion knows between one block and the next. Per axis it keeps three things: the
@@ -23,8 +25,11 @@ struct ConversionState {
     AxisKnown known{};   // per axis: the tracked position is the machine's (a return to a
                          // reference point or a machine-coordinate move makes it unknown)
     DistanceMode distance = DistanceMode::Absolute;  // how the next block's X, Y, Z are meant
+    DistanceMode output = DistanceMode::Absolute;    // the mode a control reading the output is
+                                                     // in: the last G90 or G91 written
     ModalState modal{};        // the modal codes in force: motion, plane, arc centres, tool
                                // length, work system, cutter compensation, cycle retract
     bool decimalPoint = true;  // on: "10" is 0.010 and whole numbers are written "10."
     bool wordWritten = false;  // cleared per block, set by a written word, read at its line feed
+    bool coordinateWritten = false;  // cleared per block, set by a written X, Y or Z word
 };

@@ -7,4 +7,5 @@ struct Position {
     double z = 0.0;
 
     double& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
+    double& axis(int index) { return index == 0 ? x : index == 1 ? y : z; }
 };

@@ -4,6 +4,7 @@
 
 #include "conversion/blockRules.h"
 #include "conversion/cannedCycles.h"
+#include "conversion/frameBlocks.h"
 #include "conversion/motionBlock.h"
 #include "conversion/workOffset.h"
 #include "coordinates/modeLines.h"
@@ -23,10 +24,20 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
     scanBlock(block.text(), record);
     const std::string_view code(block.data, record.end);
     const CodeWords words = readCodeWords(code);
+    const ModalState before = state.modal;
     updateModalState(words, state.modal);
+    const DistanceMode own = ownDistanceMode(words, state.distance);
+
+    const FrameLoss loss = frameLossOf(code, words, before, own);
+    if (loss.frame) {
+        writeFrameBlock(block, code, words, loss, own, state, out);
+        return;
+    }
+    addWordCodes(words, record.codes);
     switch (classifyBlock(code, record.codes)) {
         case BlockKind::Motion:
-            rewriteMotionBlock(block, record, state, out);
+            if (reanchorBlock(block, code, words, own, state, out)) return;
+            rewriteMotionBlock(block, record, words, state, out);
             return;
         case BlockKind::WorkOffset:
             trackWorkOffsetBlock(block, record.end, record.codes, state, out);
@@ -34,10 +45,14 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
         case BlockKind::Copied:
             if (block.size <= 1) return;  // an empty line (only its line feed) is dropped
             writeText(out, block.text());
-            // "G90 G28 X0 Y0" is copied as it stands, and its G90 would leave the machine reading
-            // every increment after it as a position: G91 follows it on a line of its own.
-            if (record.codes.g90 && findOutsideComments(code, "G90") != std::string_view::npos) {
+            state.distance = own;
+            // "G90 G10 L1 P1 Z5." is copied as it stands, and its G90 would leave the machine
+            // reading every increment after it as a position: G91 follows it on a line of its own.
+            if (words.has(GCode::G90)) {
                 writeG91Line(block, out);
+                state.output = DistanceMode::Incremental;
+            } else {
+                noteWrittenMode(words, state);
             }
             return;
     }
@@ -58,6 +73,7 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
     try {
         while (!out.failed) {
             state.wordWritten = false;
+            state.coordinateWritten = false;
             if (blockWaiting) {
                 blockWaiting = false;
             } else {

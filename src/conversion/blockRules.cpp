@@ -1,9 +1,24 @@
 #include "conversion/blockRules.h"
 
 BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
+    const bool onlyComments = !code.empty() && code[0] == '(' && !codes.lettersOutsideComments;
     const bool motion = (codes.g90 || codes.g91 || codes.coordinate) && !codes.returnOrData &&
-                        !codes.workOffset && (code.empty() || code[0] != '(');
+                        !codes.workOffset && !codes.dwell && !onlyComments;
     if (motion) return BlockKind::Motion;
     if (codes.workOffset && !codes.dataSetting) return BlockKind::WorkOffset;
     return BlockKind::Copied;
+}
+
+void addWordCodes(const CodeWords& words, BlockCodes& codes) {
+    codes.g90 = codes.g90 || words.has(GCode::G90);
+    codes.g91 = codes.g91 || words.has(GCode::G91);
+    codes.g92 = codes.g92 || words.has(GCode::G92);
+    codes.coordinate = codes.coordinate || words.namesAnyAxis();
+    codes.dataSetting = codes.dataSetting || words.has(GCode::G10);
+    codes.returnOrData =
+        codes.returnOrData || codes.dataSetting || words.has(GCode::G28) || words.has(GCode::G30);
+    codes.workOffset = codes.workOffset || words.has(GCode::G53) || words.workSystem.has_value();
+    codes.letterG = codes.letterG || words.letterG;
+    codes.dwell = words.has(GCode::G4);
+    codes.lettersOutsideComments = words.anyLetter;
 }

@@ -6,6 +6,7 @@
 #include "ConversionState.h"
 #include "coordinates/wordRules.h"
 #include "gcode/blockText.h"
+#include "gcode/codeWords.h"
 
 // The rules both ways of converting a block share: the one-pass conversion of the common motion
 // block and the general path.
@@ -18,10 +19,15 @@ enum class BlockKind {
 };
 
 // Copied or WorkOffset: a block whose code has none of "G90", "G91", "X", "Y", "Z"; one with G28,
-// G30 or G10 (a reference return or data setting), or with G53 to G59; one that begins with "(".
-// Of those, one with G53 to G59 and no G10 is a WorkOffset block. Every other block is a motion
-// block: "N90 (X ONLY HERE)" is one, "(X ONLY HERE)" is Copied, "G54 X0" a WorkOffset block.
+// G30 or G10 (a reference return or data setting), or with G53 to G59; a dwell (G4); one that
+// begins with "(" and has no word outside its comments. Of those, one with G53 to G59 and no G10
+// is a WorkOffset block. Every other block is a motion block: "N90 (X ONLY HERE)" is one,
+// "(X ONLY HERE)" is Copied, "(RAPID) G0 X1." is one, "G54 X0" a WorkOffset block.
 BlockKind classifyBlock(std::string_view code, const BlockCodes& codes);
+
+// Adds to the codes found by plain search what the words outside comments say in either case
+// ("g90 x1." selects G90 and names X), and the dwell and comment tests of classifyBlock.
+void addWordCodes(const CodeWords& words, BlockCodes& codes);
 
 // The motion blocks the one-pass conversion takes: those without G90 or G91, whose mode words
 // would have to be known before the first word is converted.
@@ -48,7 +54,8 @@ inline char* putBlockEndMark(const BlockCodes& codes, const ConversionState& sta
 // into `word` (room for kWordTextSize bytes).
 inline ConvertedWord convertWordAt(std::string_view block, std::size_t letter,
                                    ConversionState& state, char* word) {
-    if (charKindOf(block[letter]) == CharKind::Coordinate) {
+    const char c = wordLetter(block[letter]);
+    if (c == 'X' || c == 'Y' || c == 'Z') {
         return convertCoordinateWordAt(block, letter, state, word);
     }
     return convertArcWordAt(block, letter, state, word);

@@ -1,20 +1,32 @@
 #include "conversion/motionBlock.h"
 
+#include <optional>
+
 #include "conversion/blockRules.h"
+#include "conversion/frameBlocks.h"
 #include "conversion/tinyArcs.h"
 #include "textio/textOutput.h"
 
 namespace {
 
 // "G90 X1. G90" -> "G91 X1. G90" and Absolute; otherwise a "G91" makes the block Incremental.
-// The G90 the control reads is rewritten, not one in a comment before it:
-//   "N1 (SET G90) G90 X5." -> "N1 (SET G90) G91 X5."    "N10 (G90)" -> "N10 (G91)"
+// The G90 the control reads is rewritten, not one in a comment before it; a lower-case one keeps
+// its case, and G90.1 (arc centres) is never one:
+//   "N1 (SET G90) G90 X5." -> "N1 (SET G91) G90 X5."    "N10 (G90)" -> "N10 (G91)"
+//   "g90 x1." -> "g91 x1."    "G90.1 G90 X1." -> "G90.1 G91 X1."
 void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
-                    ConversionState& state) {
+                    const CodeWords& words, ConversionState& state) {
     if (codes.g90) {
+        std::size_t at = words.firstG90;
         const std::string_view code(block.data, codeEnd);
-        std::size_t at = findOutsideComments(code, "G90");
-        if (at == std::string_view::npos) at = code.find("G90");
+        for (std::size_t from = 0; at == CodeWords::kNone;) {
+            at = code.find("G90", from);
+            if (at == std::string_view::npos) return;  // not reached: codes.g90 found one
+            if (isArcCentreCode(code, at)) {
+                from = at + 1;
+                at = CodeWords::kNone;
+            }
+        }
         block.data[at + 2] = '1';
         state.distance = DistanceMode::Absolute;
     } else if (codes.g91) {
@@ -31,12 +43,20 @@ void writeBlockEnd(const BlockCodes& codes, const ConversionState& state, bool l
     commitOutput(out, static_cast<std::size_t>(at - start));
 }
 
-// Whether the "G" at text[at] may be G2 or G3 (G02, G03): its number starts with 2 or 3, or with
-// 0 and then 2 or 3. Also true for a few other codes (G20, G21, G28, G30).
-bool mayNameArc(std::string_view text, std::size_t at) {
+// The motion a "G" at text[at] names when it is G0 to G3, also written G00 to G03, and the next
+// character ends its number; none for every other code.
+std::optional<MotionMode> plainMotionCode(std::string_view text, std::size_t at) {
     std::size_t digit = at + 1;
-    if (digit < text.size() && text[digit] == '0') ++digit;
-    return digit < text.size() && (text[digit] == '2' || text[digit] == '3');
+    if (digit + 1 < text.size() && text[digit] == '0' && text[digit + 1] >= '0' &&
+        text[digit + 1] <= '3') {
+        ++digit;
+    }
+    if (digit + 1 >= text.size() || text[digit] < '0' || text[digit] > '3') return std::nullopt;
+    const char next = text[digit + 1];
+    if ((next >= '0' && next <= '9') || next == '.') return std::nullopt;
+    static constexpr MotionMode kMotions[] = {MotionMode::Rapid, MotionMode::Linear,
+                                              MotionMode::ArcClockwise, MotionMode::ArcCounter};
+    return kMotions[text[digit] - '0'];
 }
 
 // Longest block the one-pass conversion takes on; its output room is reserved up front.
@@ -47,6 +67,11 @@ constexpr std::size_t kCommonBlockLimit = 100;
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
     const std::size_t size = block.size;
     if (size > kCommonBlockLimit || isArcMotion(state.modal.motion)) return false;
+    // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
+    if (state.output != DistanceMode::Incremental || !state.known.all() ||
+        state.modal.motion == MotionMode::Cycle) {
+        return false;
+    }
     // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
     // may write the end-of-block mark and the line end.
     char* const start = reserveOutput(out, size * kWordTextSize + kBlockEndMarkSize + kLineEndSize);
@@ -66,15 +91,22 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
                 i = word.last;
                 break;
             }
-            case CharKind::LetterG:
+            case CharKind::LetterG: {  // G0 and G1 (G00, G01) only; the motion mode takes it
                 codes.letterG = true;
-                if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
-                if (mayNameArc(text, i)) {  // the arc rule is the general path's
+                const std::optional<MotionMode> motion = plainMotionCode(text, i);
+                if (!motion || isArcMotion(*motion)) {  // arcs take the general path's arc rule
                     state = before;
                     return false;
                 }
-                *o++ = c;
+                state.modal.motion = *motion;
+                for (const std::size_t end = i + (text[i + 2] >= '0' && text[i + 2] <= '9' ? 3 : 2);
+                     i < end; ++i) {
+                    *o++ = text[i];
+                }
+                --i;
                 break;
+            }
+            case CharKind::LowerWord:
             case CharKind::Open:
             case CharKind::Semicolon:
                 state = before;
@@ -95,9 +127,11 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
     return true;
 }
 
-void rewriteMotionBlock(Block& block, const BlockRecord& record, ConversionState& state,
-                        TextOutput& out) {
-    applyModeWords(block, record.end, record.codes, state);
+namespace {
+
+// The character loop and the end-of-block rule of a motion block whose mode words are done.
+void writeMotionWords(const Block& block, const BlockRecord& record, ConversionState& state,
+                      TextOutput& out) {
     const std::string_view code(block.data, record.end);
     const TinyArcEnd arc = findTinyArcEnd(code, record, state);
     std::size_t from = 0;  // the first character not yet written
@@ -123,4 +157,36 @@ void rewriteMotionBlock(Block& block, const BlockRecord& record, ConversionState
     } else {  // no line feed, or one inside a comment never closed: no end-of-block rule
         writeText(out, rest);
     }
+}
+
+// Whether the block, converted from `state`, writes an X, Y or Z word: converted once into a
+// scratch output from a copy of the state, so that the answer is the conversion's own.
+bool writesCoordinateWord(const Block& block, const BlockRecord& record,
+                          const ConversionState& state) {
+    ConversionState trial = state;
+    trial.coordinateWritten = false;
+    TextOutput scratch;
+    attachTextOutput(scratch, nullptr);
+    writeMotionWords(block, record, trial, scratch);
+    return trial.coordinateWritten;
+}
+
+}  // namespace
+
+void rewriteMotionBlock(Block& block, const BlockRecord& record, const CodeWords& words,
+                        ConversionState& state, TextOutput& out) {
+    applyModeWords(block, record.end, record.codes, words, state);
+    const std::string_view code(block.data, record.end);
+    // A control that is not in G91 would take the increments for positions: G91 comes first,
+    // unless the block as written selects it itself ("G90" was just rewritten as "G91").
+    const bool selectsG91 = [&] {
+        return (record.codes.g90 || record.codes.g91) && readCodeWords(code).distance == GCode::G91;
+    }();
+    if (state.output != DistanceMode::Incremental && !selectsG91 &&
+        writesCoordinateWord(block, record, state)) {
+        writeText(out, "G91\n");
+        state.output = DistanceMode::Incremental;
+    }
+    writeMotionWords(block, record, state, out);
+    if (record.codes.g90 || record.codes.g91) noteWrittenMode(readCodeWords(code), state);
 }

@@ -6,6 +6,7 @@
 #include "ConversionState.h"
 #include "TextOutput.h"
 #include "gcode/blockText.h"
+#include "gcode/codeWords.h"
 
 // Rewrites a motion block: its first "G90" becomes "G91" (in place), X, Y and Z words become
 // increments, I, J, K and R words take the word format, comments and every other character are
@@ -16,8 +17,11 @@
 // A ";" comment after the code is copied unchanged, after the "G91" when one is added:
 //   at x = 5: "X5. ; stay\n" -> " G91; stay\n"
 // `record` is the block's scanBlock record.
-void rewriteMotionBlock(Block& block, const BlockRecord& record, ConversionState& state,
-                        TextOutput& out);
+// When the output is not in G91 and the block as written does not select it, "G91\n" comes first
+// if the block writes an X, Y or Z word: at x = 0, output in G90, "X4.\n" -> "G91\n" "X4.\n".
+// `words` are the block's words outside comments (readCodeWords).
+void rewriteMotionBlock(Block& block, const BlockRecord& record, const CodeWords& words,
+                        ConversionState& state, TextOutput& out);
 
 // Does convertBlock's work in one pass for the kind of block nearly every line of a surfacing
 // program is: no "(" or ";", and a plain motion block (isPlainMotionBlock: an X, Y or Z, and none

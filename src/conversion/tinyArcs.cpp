@@ -80,9 +80,11 @@ std::size_t convertTinyArcWord(std::string_view code, std::size_t letter, const 
     const char axis = wordLetter(code[letter]);
     const double machineBefore = state.machine.axis(axis);
     const bool wordWritten = state.wordWritten;
+    const bool coordinateWritten = state.coordinateWritten;
     char scratch[kWordTextSize];
     const ConvertedWord word = convertCoordinateWordAt(code, letter, state, scratch);
     state.wordWritten = wordWritten;
+    state.coordinateWritten = coordinateWritten;
     state.machine.axis(axis) = machineBefore;
     if (letter != arc.letter) return word.last;
     char* text = reserveOutput(out, kWordTextSize);
@@ -91,6 +93,6 @@ std::size_t convertTinyArcWord(std::string_view code, std::size_t letter, const 
     const std::size_t length = 1 + formatFixedValue(arc.unit, arc.decimals, text + 1, written);
     commitOutput(out, length);
     state.machine.axis(axis) = machineBefore + written;
-    state.wordWritten = true;
+    state.wordWritten = state.coordinateWritten = true;
     return word.last;
 }

@@ -1,6 +1,7 @@
 #include "conversion/workOffset.h"
 
 #include "coordinates/modeLines.h"
+#include "gcode/codeWords.h"
 #include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
@@ -10,15 +11,27 @@ void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCo
         state.distance == DistanceMode::Absolute && codes.coordinate && !codes.g90 && !codes.g91;
     if (wrapInG90) writeText(out, "G90\n");
     writeText(out, block.text());
-    if (codes.g90 || wrapInG90) writeG91Line(block, out);
+    if (codes.g90 || wrapInG90) {
+        writeG91Line(block, out);
+        state.output = DistanceMode::Incremental;
+    } else if (codes.g91) {
+        state.output = DistanceMode::Incremental;
+    }
     if (codes.g90) state.distance = DistanceMode::Absolute;
     if (codes.g91) state.distance = DistanceMode::Incremental;
     trackWorkOffsetPosition(std::string_view(block.data, codeEnd), state);
 }
 
 void trackWorkOffsetPosition(std::string_view code, ConversionState& state) {
+    std::size_t commentEnd = 0;  // a lower-case letter before this index is in a comment
     for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
+        if (code[i] == '(' && i >= commentEnd) {
+            commentEnd = findCommentClose(code, i);
+            if (commentEnd == std::string_view::npos) commentEnd = code.size();
+        }
+        const bool lower = code[i] == 'x' || code[i] == 'y' || code[i] == 'z';
+        if (lower && i < commentEnd) continue;
+        const char c = wordLetter(code[i]);
         if (c != 'X' && c != 'Y' && c != 'Z') continue;
         const ValueText value = scanValueText(code, i);
         const double v = applyUnitRule(value.text, state.decimalPoint);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Block.h"
+#include "ModalState.h"
 #include "TextInput.h"
 #include "TextOutput.h"
 
@@ -20,13 +21,17 @@ enum class HeaderEnd {
 // the pass before it is written:
 //   "%\n" "(MAIN)\n" "G90 G0 X0\n" -> writes "%\n" "(MAIN)\n", ModeBlock with "G90 G0 X0\n" waiting
 //   "%\n" "X10.\n" -> writes "%\n", PlacementWarning
-HeaderEnd copyHeader(TextInput& in, TextOutput& out, Block& block);
+// The header's G words bring `modal` up to date (a "G18" there sets the plane). Words outside
+// comments count in either case, and a block that begins with a comment and has words after it is
+// read by them: "(START) G90 G0 X0" is the mode block.
+HeaderEnd copyHeader(TextInput& in, TextOutput& out, Block& block, ModalState& modal);
 
 // What the mode block gives towards the start point.
 struct StartFound {
     std::string texts[3];       // the X, Y and Z start texts the mode block's G92 gives
     bool missing[3] = {};       // the axes still to be asked for
     bool blockWaiting = false;  // the mode block is unwritten: the block loop converts it first
+    bool outputIncremental = false;  // what was written leaves a control in G91
 };
 
 // A G92 mode block gives the texts of its first X, Y and Z and is written unchanged (followed by

@@ -8,6 +8,7 @@
 #include "ConversionState.h"
 #include "TextOutput.h"
 #include "coordinates/formatFixed.h"
+#include "gcode/codeWords.h"
 #include "gcode/valueText.h"
 
 // Room one word may need: its letter, a number of up to 320 characters and a point.
@@ -107,7 +108,7 @@ inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, 
 // an output file.
 inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
                                              ConversionState& state, char* word) {
-    const char axis = block[letter];
+    const char axis = wordLetter(block[letter]);  // "x" is X, and is written "x"
     const WordValue value = readWordValue(block, letter, state.decimalPoint);
     const double v = value.value;
     double& current = state.current.axis(axis);
@@ -125,13 +126,14 @@ inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t
     const double limit = fine == 0 ? kDriftLimit : kFineDriftLimits[fine];
     double written;
     std::size_t length =
-        formatWordValue(word, axis, increment, true, state.decimalPoint, fine, written);
+        formatWordValue(word, block[letter], increment, true, state.decimalPoint, fine, written);
     if (std::fabs(current - (machine + written)) > limit) {
         // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
         const double catchUp = current - machine;
-        length = formatWordValue(word, axis, catchUp, true, state.decimalPoint, fine, written);
+        length =
+            formatWordValue(word, block[letter], catchUp, true, state.decimalPoint, fine, written);
     }
     machine += written;
-    if (length != 0) state.wordWritten = true;
+    if (length != 0) state.wordWritten = state.coordinateWritten = true;
     return {value.last, length};
 }

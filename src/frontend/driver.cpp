@@ -55,7 +55,7 @@ Status askStartAxis(RunState& run, int axis) {
 }  // namespace
 
 Status readStartPoint(RunState& run, bool& blockWaiting) {
-    switch (copyHeader(run.input, run.output, run.block)) {
+    switch (copyHeader(run.input, run.output, run.block, run.state.modal)) {
         case HeaderEnd::ModeBlock:
             break;
         case HeaderEnd::PlacementWarning:
@@ -68,6 +68,7 @@ Status readStartPoint(RunState& run, bool& blockWaiting) {
     }
     StartFound found = takeModeBlockStart(run.block, run.output);
     blockWaiting = found.blockWaiting;
+    if (found.outputIncremental) run.state.output = DistanceMode::Incremental;
     for (int axis = 0; axis < 3; ++axis) {
         if (!found.missing[axis]) {
             run.startTexts[axis] = std::move(found.texts[axis]);

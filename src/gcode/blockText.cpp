@@ -35,7 +35,17 @@ std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* reco
                 break;
             case CharKind::LetterG:
                 codes.letterG = true;
-                if (i + 2 < size) noteGCode(text[i + 1], text[i + 2], codes);
+                if (i + 2 < size && !isArcCentreCode(text, i)) {
+                    noteGCode(text[i + 1], text[i + 2], codes);
+                }
+                break;
+            case CharKind::LowerWord:
+                // A lower-case word counts outside comments only (readCodeWords reads its codes).
+                if (record != nullptr && (!commented || i > commentEnd) && text[i] != 'g') {
+                    const std::size_t last = scanValueText(text, i).last;
+                    record->words.push_back({i, last});
+                    i = last;
+                }
                 break;
             case CharKind::Coordinate:
                 codes.coordinate = true;

@@ -27,6 +27,14 @@ std::size_t findOutsideComments(std::string_view code, std::string_view word);
 // What a block's code contains (see BlockCodes).
 BlockCodes findCodes(std::string_view code);
 
+// G90.1 and G91.1 (arc-centre modes): "G90" followed by "." and a decimal other than 0. They
+// select no distance mode, so the G90 and G91 tests pass them over.
+inline bool isArcCentreCode(std::string_view text, std::size_t letter) {
+    return letter + 4 < text.size() && text[letter + 1] == '9' &&
+           (text[letter + 2] == '0' || text[letter + 2] == '1') && text[letter + 3] == '.' &&
+           text[letter + 4] >= '1' && text[letter + 4] <= '9';
+}
+
 // Notes the code that the two characters after a "G" name, if it is one the conversion looks for:
 //   '9' '0' -> g90    '5' '4' -> workOffset    '2' '8' -> returnOrData
 inline void noteGCode(char tens, char units, BlockCodes& codes) {
@@ -51,6 +59,7 @@ enum class CharKind : unsigned char {
     LetterG,     // "G": the two characters after it may name a code
     Coordinate,  // X, Y, Z: a word the position rules convert
     Arc,         // I, J, K, R: a word written in the word format
+    LowerWord,   // x, y, z, i, j, k, r, g: words outside comments only
     Open,        // "(": a comment
     Semicolon,   // ";": ends the code, outside a comment
     LineFeed,    // the last byte of a block
@@ -61,6 +70,8 @@ inline constexpr std::array<CharKind, 256> kCharKinds = [] {
     kinds['G'] = CharKind::LetterG;
     kinds['X'] = kinds['Y'] = kinds['Z'] = CharKind::Coordinate;
     kinds['I'] = kinds['J'] = kinds['K'] = kinds['R'] = CharKind::Arc;
+    for (char c : {'x', 'y', 'z', 'i', 'j', 'k', 'r', 'g'})
+        kinds[static_cast<unsigned char>(c)] = CharKind::LowerWord;
     kinds['('] = CharKind::Open;
     kinds[';'] = CharKind::Semicolon;
     kinds['\n'] = CharKind::LineFeed;

@@ -83,8 +83,11 @@ CodeWords readCodeWords(std::string_view code) {
         words.anyLetter = true;
         switch (wordLetter(c)) {
             case 'G': {
+                words.letterG = true;
                 const std::string_view number = gNumberAt(code, i + 1);
-                if (const std::optional<GCode> g = parseGCode(number)) noteGWord(*g, words);
+                const std::optional<GCode> g = parseGCode(number);
+                if (g) noteGWord(*g, words);
+                if (g == GCode::G90 && words.firstG90 == CodeWords::kNone) words.firstG90 = i;
                 i += number.size();
                 break;
             }

@@ -28,7 +28,9 @@ struct CodeWords {
     std::optional<GCode> workSystem;    // the last G54 to G59.3
     std::array<std::size_t, 3> axes{kNone, kNone, kNone};  // letter index of the last X, Y, Z
     std::size_t lWord = kNone;                             // letter index of the last L
+    std::size_t firstG90 = kNone;                          // letter index of the first G90
     bool anyLetter = false;                                // a letter stands outside comments
+    bool letterG = false;                                  // a "G" or "g" stands outside comments
 
     bool has(GCode code) const { return gCodes.test(static_cast<std::size_t>(tenthsOf(code))); }
     bool names(int axis) const { return axes[static_cast<std::size_t>(axis)] != kNone; }

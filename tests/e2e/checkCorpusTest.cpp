@@ -30,102 +30,57 @@ struct CorpusCase {
 };
 
 const CorpusCase kCorpus[] = {
-    {"cadekiely-o78233-holes.nc", "-d", 3,
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "source.nc line 151: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "N10 G53 Z0. sends Z to machine zero; the conversion measures the next Z (N35 "
-     "Z1.) from work Z0, so every Z after it is off by the G55 offset"},
-    {"cadekiely-o78239-smile.nc", "-d", 3,
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "source.nc line 57: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "the same G53 Z0. as o78233 before the first cut"},
-    {"cadekiely-o78241-stepblock.nc", "-d", 3,
-     "source.nc line 9: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "source.nc line 562: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "G53 Z0. (line 9) before the first Z move, here with G54"},
-    {"camotics-botomata_bottom.nc", "-n", 1900,
-     "source.nc line 1945: G10 L2 sets a work offset; increments cannot follow the "
-     "change",
-     "source.nc line 4926: G10 L2 sets a work offset; increments cannot follow the "
-     "change",
-     "G10 L2 P2 Y-101.6 moves the G55 origin in force halfway through; the absolute "
-     "source follows it, the increments do not (the G10 blocks of its header come "
-     "before the tool moves and do no harm)"},
+    {"cadekiely-o78233-holes.nc", "-d", 0, "", "",
+     "N10 G53 Z0. is copied in G90 and loses Z; the first absolute Z after it (N35 Z1.) is "
+     "written in G90 and anchors Z again, and the increments follow from there"},
+    {"cadekiely-o78239-smile.nc", "-d", 0, "", "",
+     "the same G53 Z0. as o78233 before the first cut, anchored again by the first absolute Z"},
+    {"cadekiely-o78241-stepblock.nc", "-d", 0, "", "",
+     "G53 Z0. (line 9) before the first Z move, here with G54: anchored again by the first "
+     "absolute Z"},
+    {"camotics-botomata_bottom.nc", "-n", 0, "", "",
+     "G10 L2 P2 Y-101.6 moves the G55 origin in force halfway through: it is copied in G90 "
+     "and loses every axis, which the next absolute words anchor again"},
     {"camotics-flower_mold.nc", "-d", 0, "", "",
      "points with four decimals on straight moves only, written with their four decimals"},
-    {"camotics-slant_test.nc", "-n", 2,
-     "converted.nc line 3: increments are written but the program never selects G91",
-     "converted.nc line 3: increments are written but the program never selects G91",
-     "no G90 or G91 anywhere: the conversion writes increments and no G91, so the "
-     "control reads them as positions; the first block's are positions too, so only "
-     "the second move differs"},
+    {"camotics-slant_test.nc", "-n", 0, "", "",
+     "no G90 or G91 anywhere: G91 is written before the first block that writes an increment"},
     {"camotics-tiger.nc", "-d", 0, "", "", "points with three decimals, nothing but G0 and G1"},
-    {"cncsprayer-fusion-inch.nc", "-d", 4,
-     "source.nc line 9: G28 returns to the reference point; the converter cannot know "
-     "the work position after it",
-     "source.nc line 9: G28 returns to the reference point; the converter cannot know "
-     "the work position after it",
-     "G28 G91 Z0. in the header: Z stands at the reference point, and the conversion "
-     "goes on from the start point's Z"},
-    {"enier290188-1006.nc", "-d", 4,
-     "source.nc line 14: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "source.nc line 1653: G53 moves in machine coordinates; the converter cannot "
-     "know the work position after it",
-     "N25 G53 G0 Z0. before the first tool's moves, and again before the last"},
-    {"enier290188-mill_hp_2.nc", "-d", 3,
-     "source.nc line 12: G28 returns to the reference point; the converter cannot "
-     "know the work position after it",
-     "converted.nc line 103: canned cycle in G91: R and Z are distances",
-     "G28 without axis words at line 12 sends every axis home; G53 G49 Z0.0 between "
-     "the tools; its drilling cycles are written by their incremental meaning, measured "
-     "from a Z the converter takes to be known after the G53, and lie deepest off"},
-    {"enier290188-nims.nc", "-d", 4,
-     "source.nc line 14: G28 returns to the reference point; the converter cannot "
-     "know the work position after it",
-     "source.nc line 14: G28 returns to the reference point; the converter cannot "
-     "know the work position after it",
-     "G28 at line 14 before the first tool; G53 between the tools"},
-    {"enier290188-step_block_1.nc", "-d", 4,
-     "source.nc line 10: G28 returns to the reference point; the converter cannot "
-     "know the work position after it",
-     "source.nc line 10: G28 returns to the reference point; the converter cannot "
-     "know the work position after it",
-     "G28 at line 10, before the first move"},
+    {"cncsprayer-fusion-inch.nc", "-d", 0, "", "",
+     "G28 G91 Z0. in the header loses Z; the first absolute Z anchors it again (four-decimal "
+     "inch values stay within 0.0005)"},
+    {"enier290188-1006.nc", "-d", 0, "", "",
+     "its G53 Z0. blocks run in G90 and Z is anchored again by the next absolute Z; its "
+     "canned cycles are written by their incremental meaning"},
+    {"enier290188-mill_hp_2.nc", "-d", 0, "", "",
+     "its G53 and G43 blocks run in G90 and the axes they lose are anchored again; its canned "
+     "cycles are written by their incremental meaning"},
+    {"enier290188-nims.nc", "-d", 0, "", "",
+     "as mill_hp_2: G53 and G43 blocks in G90, lost axes anchored again, canned cycles by "
+     "their incremental meaning"},
+    {"enier290188-step_block_1.nc", "-d", 0, "", "",
+     "N25 G53 G0 Z0. before the first tool's moves, and again before the last: each anchored "
+     "again by the next absolute Z"},
     {"gcodes-simple_mill.gcode", "-n", 0, "", "",
      "its G54 block carries G90 and is run absolute in both; G43 Z100 H1 takes up the "
      "tool length with its own Z move in both"},
-    {"linuxcnc-cds.ngc", "-d", 192,
-     "source.nc line 207: lower-case word z+3.0 is read by the control but not "
-     "converted",
-     "source.nc line 280: lower-case word z+3.0 is read by the control but not "
-     "converted",
-     "R arcs whose end points have four decimals keep them, so the paths are the same "
-     "up to its first lower-case block, which the conversion copies as it stands"},
+    {"linuxcnc-cds.ngc", "-d", 0, "", "",
+     "R arcs whose end points have four decimals, written with them; its lower-case blocks "
+     "are converted word by word"},
     {"linuxcnc-gmoccapy_2_tools_with_cutter_radius_compensation.ngc", "-n", 0, "", "",
      "whole numbers in a G90 program with G54 in a G90 block; cutter compensation is "
      "the same in both"},
-    {"linuxcnc-tort.ngc", "-n", 2,
-     "converted.nc line 2: increments are written but the program never selects G91",
-     "converted.nc line 2: increments are written but the program never selects G91",
-     "it relies on the control starting in G90, so the conversion never selects G91"},
+    {"linuxcnc-tort.ngc", "-n", 0, "", "",
+     "it never selects G90: G91 is written before its first increment; its six-decimal arc "
+     "centres keep their decimals"},
     {"omctest-G92.nc", "-n", 0, "", "",
-     "every word is lower case: the conversion copies each block, and both programs "
-     "are the same program"},
+     "every word is lower case: each is converted as its upper-case word and keeps its "
+     "case"},
     {"stcline-Exclamation_Point.nc", "-d", 0, "", "",
      "its body is already in G91, which the conversion keeps"},
-    {"stcline-Rebels5.nc", "-d", 2,
-     "source.nc line 12: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "source.nc line 12: G53 moves in machine coordinates; the converter cannot know "
-     "the work position after it",
-     "N20 G53 G0 Z0. before the first move"},
+    {"stcline-Rebels5.nc", "-d", 0, "", "",
+     "N20 G53 G0 Z0. before the first move: copied in G90, Z anchored again by the first "
+     "absolute Z"},
     {"stcline-smiley.nc", "-d", 0, "", "",
      "its body is in G91 after X0. Y0. Z0.; its G28 comes after the last cut, where "
      "it moves both programs alike"},
@@ -139,11 +94,8 @@ const CorpusCase kCorpus[] = {
      "R values with four decimals keep them, and the R arcs their centres"},
     {"ugs-g17-g18-g19.gcode", "-d", 0, "", "",
      "R arcs in all three planes with three decimals: nothing is rounded"},
-    {"ugs-spiral.gcode", "-n", 3,
-     "source.nc line 8: lower-case word z20 is read by the control but not converted",
-     "source.nc line 13: lower-case word z-20 is read by the control but not converted",
-     "\"z 20\" in the helix is lower case: the conversion leaves it, and Z is 20 off "
-     "after it"},
+    {"ugs-spiral.gcode", "-n", 0, "", "",
+     "\"z 20\" in the helix is lower case: it is converted like Z 20"},
     {"ugs-square.nc", "-n", 0, "", "",
      "G90 and G91 switch every few blocks; the conversion follows every switch"},
 };

@@ -32,18 +32,22 @@ TEST(StartPoint, HeaderAndModeBlock) {
                 "(G92 X1 Y1 Z1)\r\n(G90 X5.)\r\nG91 X1.\r\n"),
         convert("a work offset with G90 in the header gets G91 after it", "(G54 G90)\nG90 X1.\n",
                 "0 0 0", kPrompts, 0, "(G54 G90)\r\nG91\r\nG91 X1.\r\n"),
-        convert("only the first character counts: N10 (G90) is the mode block", "N10 (G90)\nX1.\n",
-                "0 0 0", kPrompts, 0, "N10 (G91)\r\nX1.\r\n"),
+        convert("only the first character counts: N10 (G90) is the mode block, and selects nothing",
+                "N10 (G90)\nX1.\n", "0 0 0", kPrompts, 0, "N10 (G91)\r\nG91\r\nX1.\r\n"),
         convert("G91 G28 Z0 is the mode block and is copied", "G91 G28 Z0\nG90 X1.\n", "5. 5. 5.",
                 kPrompts, 0, "G91 G28 Z0\r\nG91 X-4.\r\n"),
-        convert("reference returns, work offsets, comments and lower case pass the header",
-                "G28 X0 Y0 Z0\nG53 Z0\nN5 X10. (CLEAR)\nx10.\nG10 L2 P1 X0 Y0\n;PYCAM Y\n"
+        convert("reference returns, work offsets and comments pass the header",
+                "G28 X0 Y0 Z0\nG53 Z0\nN5 X10. (CLEAR)\nG10 L2 P1 X0 Y0\n;PYCAM Y\n"
                 "G90 X1.\n",
                 "0 0 0", kPrompts, 0,
-                "G28 X0 Y0 Z0\r\nG53 Z0\r\nN5 X10. (CLEAR)\r\nx10.\r\nG10 L2 P1 X0 Y0\r\n"
+                "G28 X0 Y0 Z0\r\nG53 Z0\r\nN5 X10. (CLEAR)\r\nG10 L2 P1 X0 Y0\r\n"
                 ";PYCAM Y\r\nG91 X1.\r\n"),
         convert("coordinates in the header stop the run; the output keeps what came before",
                 "%\nO1\nX10. Y10.\nG90 X1.\n", "", kWarning, 1, "%\r\nO1\r\n"),
+        convert("lower-case coordinates in the header stop the run too", "%\nx10.\nG90 X1.\n", "",
+                kWarning, 1, "%\r\n"),
+        convert("a lower-case mode block, and a comment before its words",
+                "(START) g90 g0 x1.\nx2.\n", "0 0 0", kPrompts, 0, "(START) g91 g0 x1.\r\nx1.\r\n"),
         convert("no mode block at all: status 1, no message, the header copied", "%\nO1\n\nM30\n",
                 "", "", 1, "%\r\nO1\r\nM30\r\n"),
         convert("a mode block that is the last line without a line feed is converted", "%\nG90 X5.",
@@ -57,24 +61,25 @@ TEST(StartPoint, HeaderAndModeBlock) {
 
 TEST(StartPoint, FromTheG92Block) {
     const RunCase cases[] = {
+        // A G92 block without G90 leaves a control in G90: G91 comes before the first increment.
         convert("G92 with and without points, decimal-point mode", "G92X-10.5Y.5Z100\nX0 Y0 Z0\n",
-                "", "", 0, "G92X-10.5Y.5Z100\r\nX10.500 Y-0.500 Z-0.100\r\n"),
+                "", "", 0, "G92X-10.5Y.5Z100\r\nG91\r\nX10.500 Y-0.500 Z-0.100\r\n"),
         convert("the same without decimal-point mode", "G92X-10.5Y.5Z100\nX0 Y0 Z0\n", "", "", 0,
-                "G92X-10.5Y.5Z100\r\nX10.500 Y-0.500 Z-100\r\n", "-n"),
+                "G92X-10.5Y.5Z100\r\nG91\r\nX10.500 Y-0.500 Z-100\r\n", "-n"),
         convert("each letter's first occurrence counts, comments included",
                 "G92 (SET XYZ) X1. Y2. Z3.\nX1. Y1. Z1.\n", "", "", 0,
-                "G92 (SET XYZ) X1. Y2. Z3.\r\nX1. Y1. Z1.\r\n"),
+                "G92 (SET XYZ) X1. Y2. Z3.\r\nG91\r\nX1. Y1. Z1.\r\n"),
         convert("blanks and a plus sign belong to the G92 words", "G92 X 10. Y+2. Z0\nX15.\n", "",
-                "", 0, "G92 X 10. Y+2. Z0\r\nX5.\r\n"),
+                "", 0, "G92 X 10. Y+2. Z0\r\nG91\r\nX5.\r\n"),
         convert("a G92 block with G90 is followed by G91, so increments are increments",
                 "G90 G92 X0 Y0 Z100.\nZ5.\n", "", "", 0, "G90 G92 X0 Y0 Z100.\r\nG91\r\nZ-95.\r\n"),
         convert("only the code before a ; comment gives the start point",
                 "G92 X0 Y0 Z0 ; Z is the top\nZ5.\n", "", "", 0,
-                "G92 X0 Y0 Z0 ; Z is the top\r\nZ5.\r\n"),
+                "G92 X0 Y0 Z0 ; Z is the top\r\nG91\r\nZ5.\r\n"),
         convert("a missing axis is asked for", "G92 X1. Y2.\nZ5.\n", "10.\n", kZ, 0,
-                "G92 X1. Y2.\r\nZ-5.\r\n"),
+                "G92 X1. Y2.\r\nG91\r\nZ-5.\r\n"),
         convert("missing axes are asked in order", "G92 Y2.\nX5. Z5.\n", "1. 2.", kX + kZ, 0,
-                "G92 Y2.\r\nX4. Z3.\r\n"),
+                "G92 Y2.\r\nG91\r\nX4. Z3.\r\n"),
     };
     for (const RunCase& c : cases)
         checkRun(c);

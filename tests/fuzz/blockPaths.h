@@ -19,8 +19,10 @@ inline bool samePosition(const Position& a, const Position& b) {
 }
 
 inline bool sameState(const ConversionState& a, const ConversionState& b) {
-    return a.distance == b.distance && a.wordWritten == b.wordWritten &&
-           samePosition(a.current, b.current) && samePosition(a.machine, b.machine);
+    return a.distance == b.distance && a.output == b.output && a.wordWritten == b.wordWritten &&
+           a.coordinateWritten == b.coordinateWritten && a.modal.motion == b.modal.motion &&
+           a.known.all() == b.known.all() && samePosition(a.current, b.current) &&
+           samePosition(a.machine, b.machine);
 }
 
 }  // namespace block_paths
@@ -32,6 +34,7 @@ inline ConversionState pathStart(bool decimalPoint) {
     start.decimalPoint = decimalPoint;
     start.current = {0.0004, -1.5, 100.0};
     start.machine = {0.0, -1.5, 100.0004};
+    start.output = DistanceMode::Incremental;  // as after the first converted block
     return start;
 }
 
@@ -49,7 +52,7 @@ inline std::string findPathDifference(std::string_view program, const Conversion
         const std::string line(program.substr(0, take));
         program.remove_prefix(take);
 
-        state.wordWritten = false;
+        state.wordWritten = state.coordinateWritten = false;
         ConversionState quick = state;
         ConversionState exact = state;
         std::string quickBytes = line;

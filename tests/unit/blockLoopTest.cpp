@@ -28,6 +28,7 @@ void runCases(const BlockCase* cases, std::size_t count) {
         const BlockCase& c = cases[i];
         SCOPED_TRACE(c.why);
         ConversionState state;
+        state.output = DistanceMode::Incremental;  // the machine is in G91 mid-program
         state.distance = c.modeBefore;
         state.current = state.machine = c.before;
         TextOutput out = memoryOutput();
@@ -44,31 +45,31 @@ void runCases(const BlockCase* cases, std::size_t count) {
 
 TEST(ConvertBlock, MotionAndVerbatimBlocks) {
     const BlockCase cases[] = {
-        {A, {0, 0, 0}, "x10. y20.\n", "x10. y20.\r\n", A, {0, 0, 0}, "lower case is no word"},
+        {A, {0, 0, 0}, "x10. y20.\n", "x10. y20.\r\n", A, {10, 20, 0}, "lower case is a word"},
         {A,
          {0, 0, 0},
          "N5 x10. X5.\n",
-         "N5 x10. X5.\r\n",
+         "N5 x10. X-5.\r\n",
          A,
          {5, 0, 0},
-         "only upper case converts"},
+         "either case converts, each word keeps its case"},
         {A, {0, 0, 0}, "G90 X1. G90\n", "G91 X1. G90\r\n", A, {1, 0, 0}, "only the first G90"},
         {I, {0, 0, 0}, "G90 G91 X2.\n", "G91 G91 X2.\r\n", A, {2, 0, 0}, "G90 wins over G91"},
         {I,
          {1, 1, 1},
          "G90 G28 X0 Y0\n",
          "G90 G28 X0 Y0\r\nG91\r\n",
-         I,
+         A,
          {1, 1, 1},
-         "G28 is copied; G91 puts the machine back after its G90"},
-        {A, {1, 1, 1}, "G91 G28 Z0", "G91 G28 Z0", A, {1, 1, 1}, "G28 with G91 is just copied"},
+         "G28 is copied and runs in its G90; G91 puts the machine back after it"},
+        {A, {1, 1, 1}, "G91 G28 Z0", "G91 G28 Z0", I, {1, 1, 1}, "G28 with G91 is just copied"},
         {A,
          {1, 1, 1},
          "G28 (G90) Z0\n",
-         "G28 (G90) Z0\r\n",
+         "G90\r\nG28 (G90) Z0\r\nG91\r\n",
          A,
          {1, 1, 1},
-         "a G90 in a comment selects nothing"},
+         "a G90 in a comment selects nothing; G28 runs in the absolute mode in force"},
         {A,
          {1, 1, 1},
          "(HOME) G90 G30 Z0",
@@ -93,17 +94,17 @@ TEST(ConvertBlock, MotionAndVerbatimBlocks) {
         {A,
          {1, 1, 1},
          "G10 L2 P1 X0 Y0 Z0\n",
-         "G10 L2 P1 X0 Y0 Z0\r\n",
+         "G90\r\nG10 L2 P1 X0 Y0 Z0\r\nG91\r\n",
          A,
          {1, 1, 1},
-         "G10 sets data and moves nothing"},
+         "G10 sets an offset in the absolute mode it was written in, and moves nothing"},
         {A,
          {30, -2.25, -5},
          "G92 X0 Y0 Z0\n",
-         "G92 X-30. Y2.250 Z5.\r\n",
+         "G90\r\nG92 X0 Y0 Z0\r\nG91\r\n",
          A,
          {0, 0, 0},
-         "a G92 block in the body is a motion block"},
+         "a G92 block in the body is copied in G90 and sets the position"},
         {A, {0, 0, 0}, "X1.\n", "X1.\r\n", A, {1, 0, 0}, "a word was written: plain line end"},
         {A, {1, 0, 0}, "X1.\n", "G91\r\n", A, {1, 0, 0}, "no word and no G: G91 ends the line"},
         {A, {1, 0, 0}, "G01 X1.\n", "G01 \r\n", A, {1, 0, 0}, "a G keeps the plain line end"},
@@ -124,6 +125,7 @@ TEST(ConvertBlock, MotionAndVerbatimBlocks) {
 
 TEST(ConvertBlock, ZeroBytesAreOrdinaryCharacters) {
     ConversionState state;
+    state.output = DistanceMode::Incremental;
     TextOutput out = memoryOutput();
     std::string bytes("X1.\0 Y2.\n", 9);
     Block block{bytes.data(), bytes.size()};
@@ -184,7 +186,7 @@ TEST(ConvertBlock, WorkOffsetBlocksKeepPositionAndModeInStep) {
          "G55 X100. Y50.\r\n",
          I,
          {110, 70, 5},
-         "incremental: the letters move it"},
+         "another work system in G91: copied; every axis is lost and moves by its increment"},
         {A,
          {10, 20, 5},
          "G56 X100 Y50. G90\n",
@@ -206,10 +208,16 @@ TEST(ConvertBlock, WorkOffsetBlocksKeepPositionAndModeInStep) {
          A,
          {0, 20, 0},
          "letters in a comment count, with no number they give 0"},
-        {A, {10, 20, 5}, "G53 G90 Z0\n", "G53 G90 Z0\r\nG91\r\n", A, {10, 20, 0}, "G53 too"},
+        {A, {10, 20, 5}, "G53 G90 Z0\n", "G53 G90 Z0\r\nG91\r\n", A, {10, 20, 5}, "G53 loses Z"},
         {I, {10, 20, 5}, "G54.1 P2 X0\n", "G54.1 P2 X0\r\n", I, {10, 20, 5}, "G54.1 contains G54"},
-        {A, {10, 20, 5}, "G54 x10.\n", "G54 x10.\r\n", A, {10, 20, 5}, "lower case is no letter"},
-        {A, {10, 20, 5}, "G28 G91 Z0\n", "G28 G91 Z0\r\n", A, {10, 20, 5}, "G28 changes nothing"},
+        {A,
+         {10, 20, 5},
+         "G54 x1.\n",
+         "G90\r\nG54 x1.\r\nG91\r\n",
+         A,
+         {1, 20, 5},
+         "lower case counts"},
+        {A, {10, 20, 5}, "G28 G91 Z0\n", "G28 G91 Z0\r\n", I, {10, 20, 5}, "G28 runs in its G91"},
         {A, {10, 20, 5}, "(G90 X0 Y0)\n", "(G90 X0 Y0)\r\n", A, {10, 20, 5}, "nor a comment line"},
         {A,
          {10, 20, 5},

@@ -136,7 +136,8 @@ TEST(ScanBlock, FindsTheWordsOutsideCommentsAndWhereTheCodeEnds) {
         {"R5. (OPEN X1.\n", 14, {0}, 2, true, "an unclosed comment takes the line end"},
         {"(a) (b;\n", 8, {}, 0, true, "a second comment can be the open one"},
         {"I1.J2.K3.\n", 10, {0, 3, 6}, 2, false, "arc words, no separators"},
-        {"x1. G90\n", 8, {}, 0, false, "lower case is no word for these rules"},
+        {"x1. G90\n", 8, {0}, 2, false, "a lower-case word is a word"},
+        {"X1. (y2.) z3.\n", 14, {0, 10}, 2, false, "lower case in a comment is no word"},
     };
     BlockRecord record;
     for (const Row& r : rows) {

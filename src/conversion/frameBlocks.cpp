@@ -1,0 +1,144 @@
+#include "conversion/frameBlocks.h"
+
+#include "coordinates/modeLines.h"
+#include "gcode/valueText.h"
+#include "textio/textOutput.h"
+
+namespace {
+
+// The plane's two axes: G17 X and Y, G18 Z and X, G19 Y and Z.
+std::array<bool, 3> planeAxes(Plane plane) {
+    switch (plane) {
+        case Plane::XY:
+            return {true, true, false};
+        case Plane::ZX:
+            return {true, false, true};
+        case Plane::YZ:
+            break;
+    }
+    return {false, true, true};
+}
+
+// The number of a G10's L word: "L2" is 2, whatever the decimal-point mode.
+double lNumber(std::string_view code, const CodeWords& words) {
+    if (words.lWord == CodeWords::kNone) return -1.0;
+    return parseDecimal(scanValueText(code, words.lWord).text);
+}
+
+// Sets the axes the block names from their words: to their values in Absolute (lost axes left
+// alone), by them in Incremental, in the tracked and the machine position alike.
+void takeNamedAxes(std::string_view code, const CodeWords& words, const std::array<bool, 3>& lost,
+                   DistanceMode own, ConversionState& state) {
+    for (int a = 0; a < 3; ++a) {
+        if (!words.names(a)) continue;
+        // An increment moves a lost axis all the same; a lost axis's position word is no place
+        // in the program's coordinates.
+        if (own == DistanceMode::Absolute && lost[static_cast<std::size_t>(a)]) continue;
+        const double v =
+            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint).value;
+        if (own == DistanceMode::Incremental) {
+            state.current.axis(a) += v;
+            state.machine.axis(a) += v;
+        } else {
+            state.current.axis(a) = v;
+            state.machine.axis(a) = v;
+            state.known.axis(a) = true;
+        }
+    }
+}
+
+}  // namespace
+
+FrameLoss frameLossOf(std::string_view code, const CodeWords& words, const ModalState& before,
+                      DistanceMode own) {
+    FrameLoss loss;
+    auto lose = [&loss](std::array<bool, 3> axes) {
+        loss.frame = true;
+        for (std::size_t a = 0; a < 3; ++a)
+            loss.lost[a] = loss.lost[a] || axes[a];
+    };
+    const std::array<bool, 3> named{words.names(0), words.names(1), words.names(2)};
+    const std::array<bool, 3> unnamed{!named[0], !named[1], !named[2]};
+    const std::array<bool, 3> all{true, true, true};
+    const std::array<bool, 3> none{};
+    const std::array<bool, 3> namedOrAll = words.namesAnyAxis() ? named : all;
+    const bool incremental = own == DistanceMode::Incremental;
+
+    if (words.has(GCode::G28) || words.has(GCode::G30)) lose(namedOrAll);
+    if (words.has(GCode::G53)) lose(named);
+    if (words.has(GCode::G52)) lose(all);
+    if (words.has(GCode::G10)) {
+        const double l = lNumber(code, words);
+        if (l == 2.0 || l == 20.0) lose(all);
+    }
+    if (words.has(GCode::G92_1) || words.has(GCode::G92_2) || words.has(GCode::G92_3)) {
+        lose(namedOrAll);
+    }
+    if (words.has(GCode::G92)) lose(incremental ? named : none);
+    if (words.has(GCode::G43) || words.has(GCode::G44) || words.has(GCode::G49)) {
+        lose({false, false, !named[2] || incremental});
+    }
+    if (words.has(GCode::G40) && before.compensation != CutterCompensation::Off) {
+        const std::array<bool, 3> plane = planeAxes(before.plane);
+        lose({plane[0] && !named[0], plane[1] && !named[1], plane[2] && !named[2]});
+    }
+    // G54.1 chooses its system by P: every one counts as a change.
+    if (words.workSystem &&
+        (*words.workSystem != before.workSystem || *words.workSystem == GCode::G54_1)) {
+        lose(incremental ? all : unnamed);
+    }
+    return loss;
+}
+
+void writeFrameBlock(const Block& block, std::string_view code, const CodeWords& words,
+                     const FrameLoss& loss, DistanceMode own, ConversionState& state,
+                     TextOutput& out) {
+    const bool ownG90 = own == DistanceMode::Absolute && words.has(GCode::G90);
+    if (own == DistanceMode::Absolute && !words.distance && words.namesAnyAxis()) {
+        writeText(out, "G90\n");
+        writeText(out, block.text());
+        writeG91Line(block, out);
+        state.output = DistanceMode::Incremental;
+    } else if (ownG90) {
+        writeText(out, block.text());
+        writeG91Line(block, out);
+        state.output = DistanceMode::Incremental;
+    } else {
+        writeText(out, block.text());
+        noteWrittenMode(words, state);
+    }
+    state.distance = own;
+    // A machine-coordinate move in G90 takes both programs to the same place, and increments
+    // after it start from there: no rounding from before it is carried over. After any other
+    // frame block the tool stands where the written numbers put it, rounding and all.
+    const bool sentToMachinePlace = words.has(GCode::G53) && own == DistanceMode::Absolute;
+    for (int a = 0; a < 3; ++a) {
+        if (!loss.lost[static_cast<std::size_t>(a)]) continue;
+        state.known.axis(a) = false;
+        if (sentToMachinePlace) state.machine.axis(a) = state.current.axis(a);
+    }
+    takeNamedAxes(code, words, loss.lost, own, state);
+}
+
+bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& words,
+                   DistanceMode own, ConversionState& state, TextOutput& out) {
+    if (own != DistanceMode::Absolute) return false;
+    bool unknown = false;
+    for (int a = 0; a < 3; ++a)
+        unknown = unknown || (words.names(a) && !state.known.axis(a));
+    if (!unknown) return false;
+    if (!words.has(GCode::G90)) writeText(out, "G90\n");
+    writeText(out, block.text());
+    writeG91Line(block, out);
+    state.output = DistanceMode::Incremental;
+    state.distance = DistanceMode::Absolute;
+    takeNamedAxes(code, words, {}, own, state);
+    return true;
+}
+
+void noteWrittenMode(const CodeWords& written, ConversionState& state) {
+    if (written.distance) {
+        state.output =
+            *written.distance == GCode::G91 ? DistanceMode::Incremental : DistanceMode::Absolute;
+    }
+}
