@@ -84,8 +84,15 @@ void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& 
             levels.zFine = fineDecimals(value.decimals);
         }
     }
+    // The number the R text written for the run stands for: the R plane the control holds, also in
+    // the blocks that write no R of their own.
     const double rWritten = rWrittenFor(levels);
-    double rWrittenValue = rWritten;  // the number the written R text stands for
+    double rWrittenValue = 0.0;
+    if (levels.hasR) {
+        char probe[kWordTextSize];
+        formatWordValue(probe, 'R', rWritten, true, state.decimalPoint, levels.rFine,
+                        rWrittenValue);
+    }
 
     std::size_t from = 0;
     bool hole = false;
@@ -101,9 +108,6 @@ void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& 
             if (converted.length == 0) writeLevelWord(out, code[span.letter], 0.0, 0, state);
             last = converted.last;
         } else if (letter == 'R') {
-            char probe[kWordTextSize];
-            formatWordValue(probe, 'R', rWritten, true, state.decimalPoint, levels.rFine,
-                            rWrittenValue);
             writeLevelWord(out, code[span.letter], rWritten, levels.rFine, state);
             if (!blockHasZ && levels.hasZ && levels.r != rBefore) {
                 writeText(out, " ");
@@ -113,9 +117,6 @@ void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& 
             }
         } else if (letter == 'Z') {
             hole = true;
-            char probe[kWordTextSize];
-            formatWordValue(probe, 'R', rWritten, true, state.decimalPoint, levels.rFine,
-                            rWrittenValue);
             writeLevelWord(out, code[span.letter],
                            levels.z - (levels.startMachineZ + rWrittenValue), levels.zFine, state);
         } else {
