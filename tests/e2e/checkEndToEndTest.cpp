@@ -180,8 +180,9 @@ TEST(CheckPairs, AllListsEveryRun) {
     std::string source = "G90 G1\n";
     std::string converted = "G90 G1\n";
     for (int i = 1; i <= 50; ++i) {
-        source += "X" + std::to_string(i) + ".\n";
-        converted += "X" + std::to_string(i) + (i % 2 == 1 ? ". Y0.5\n" : ". Y0\n");
+        const std::string x = std::to_string(i);
+        source.append("X").append(x).append(".\n");
+        converted.append("X").append(x).append(i % 2 == 1 ? ". Y0.5\n" : ". Y0\n");
     }
     scratch.write("a.nc", source);
     scratch.write("b.nc", converted);

@@ -201,8 +201,9 @@ TEST(CompareRuns, KeepsEveryRunOnlyWhenAskedTo) {
     std::string source = "G90 G1\n";
     std::string converted = "G90 G1\n";
     for (int i = 1; i <= 60; ++i) {
-        source += "X" + std::to_string(i) + ".\n";
-        converted += "X" + std::to_string(i) + (i % 2 == 1 ? ". Y0.5\n" : ". Y0\n");
+        const std::string x = std::to_string(i);
+        source.append("X").append(x).append(".\n");
+        converted.append("X").append(x).append(i % 2 == 1 ? ". Y0.5\n" : ". Y0\n");
     }
     for (bool all : {false, true}) {
         CheckRun run;
