@@ -1,0 +1,328 @@
+// Generated absolute programs are converted in memory and run beside their source on kovren-check's
+// virtual control: the two paths must agree within the check's tolerance. The programs use what a
+// control reads from more than the block's own words: values with four to six decimals, tiny arcs
+// and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in G91.
+// A failure prints the settings, the source as generated, its conversion and the check's report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "check/checkDriver.h"
+#include "check/report.h"
+#include "property/convertText.h"
+
+namespace {
+
+constexpr char kAxes[3] = {'X', 'Y', 'Z'};
+
+// A plane: its two axes (X 0, Y 1, Z 2), the letters of their centre words and its code.
+struct Plane {
+    int first;
+    int second;
+    char firstCentre;
+    char secondCentre;
+    const char* code;
+};
+constexpr Plane kPlanes[3] = {
+    {0, 1, 'I', 'J', "G17"}, {2, 0, 'K', 'I', "G18"}, {1, 2, 'J', 'K', "G19"}};
+
+// The start points both programs are run from: as "-s" gives them.
+constexpr const char* kStarts[2][3] = {{"0", "0", "0"}, {"12.5", "-20.25", "100."}};
+
+// Writes a random absolute program and keeps, per axis, where the source puts the tool, so that
+// arcs end on their circle and cycles drill below their R plane. Straight moves name two or three
+// axes, and R planes lie below the start height and only come down: where a path runs back along
+// itself, a rapid against a feed, the check may pair a point with the wrong pass.
+class SourceWriter {
+public:
+    explicit SourceWriter(std::mt19937_64& random) : random_(random) {}
+
+    std::string write(const std::array<double, 3>& start) {
+        text_.clear();
+        decimals_ = 3 + pick(4);
+        mixed_ = chance(50);
+        position_ = start;
+        incremental_ = false;
+        plane_ = 0;
+        straight_ = true;
+        text_ += "%\n";
+        if (chance(50)) text_.append("O").append(std::to_string(1000 + pick(9000))).append("\n");
+        if (chance(50)) text_ += chance(50) ? "G21\n" : "G17 G21\n";
+        std::string first = "G90 G0";
+        for (int axis = 0; axis < 3; ++axis)
+            first += word(axis, randomValue(100));
+        line(first);
+        const int blocks = 15 + pick(40);
+        for (int i = 0; i < blocks; ++i)
+            writeBlock();
+        if (chance(50)) line("M30");
+        return text_;
+    }
+
+private:
+    bool chance(int percent) { return pick(100) < percent; }
+    int pick(int count) { return static_cast<int>(random_() % static_cast<std::uint64_t>(count)); }
+
+    // In a program of mixed precision, as CAM output has it, some words have three decimals.
+    int wordDecimals() { return mixed_ && chance(25) ? 3 : decimals_; }
+
+    // A value within `range` either way, on the grid of the program's decimals.
+    double randomValue(int range) {
+        const double scale = std::pow(10.0, decimals_);
+        const std::int64_t units = static_cast<std::int64_t>(range * scale);
+        return static_cast<double>(static_cast<std::int64_t>(random_() % (2 * units + 1)) - units) /
+               scale;
+    }
+
+    // " X12.3450", " X12.345", " X-.5" or " X12.": `value` rounded to the word's decimals, with its
+    // trailing zeros kept or dropped. The word's own value is returned through `value`.
+    std::string number(double& value, int decimals) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        value = std::strtod(text, nullptr);
+        std::string written = text;
+        if (mixed_ && chance(50)) {
+            while (written.back() == '0')
+                written.pop_back();
+        }
+        const bool fraction = written.back() != '.';
+        if (fraction && written.rfind("0.", 0) == 0 && chance(30)) written.erase(0, 1);
+        if (fraction && written.rfind("-0.", 0) == 0 && chance(30)) written.erase(1, 1);
+        return written;
+    }
+
+    // The word that sends `axis` to `target` (absolute) or by `target` (incremental).
+    std::string word(int axis, double target) {
+        std::string text = std::string(" ") + kAxes[axis] + number(target, wordDecimals());
+        position_[axis] = incremental_ ? position_[axis] + target : target;
+        return text;
+    }
+    std::string moveWords(int axis, double to) {
+        return word(axis, incremental_ ? to - position_[axis] : to);
+    }
+
+    void line(const std::string& text) { text_.append(text).append("\n"); }
+
+    void writeBlock() {
+        const int kind = pick(100);
+        if (kind < 30) {
+            writeMove();
+        } else if (kind < 50) {
+            writeArc();
+        } else if (kind < 58) {
+            if (!mixed_ && decimals_ > 3) writeTinyArc();
+        } else if (kind < 75) {
+            writeCycleRun();
+        } else if (kind < 83) {
+            incremental_ = !incremental_;
+            std::string text = incremental_ ? "G91" : "G90";
+            if (chance(70)) {
+                text.append(" G1").append(word(pick(3), randomValue(incremental_ ? 20 : 100)));
+                straight_ = true;
+            }
+            line(text);
+        } else if (kind < 90) {
+            static const char* const kOthers[] = {"M3 S1200", "(ROUGH PASS)", "M5", "T2 M6",
+                                                  "F250."};
+            line(kOthers[pick(5)]);
+        } else {
+            plane_ = pick(3);
+            line(kPlanes[plane_].code);
+        }
+    }
+
+    void writeMove() {
+        // A block without a motion code moves as the one in force: after G0 or G1 only.
+        static const char* const kMotions[] = {"G0", "G1", "G00", "G01", ""};
+        std::string text = kMotions[pick(straight_ ? 5 : 4)];
+        straight_ = true;
+        const int still = pick(4);  // the axis that stays, or none
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis != still) text += word(axis, randomValue(incremental_ ? 20 : 100));
+        }
+        if (chance(20)) text.append(" F").append(std::to_string(100 + pick(900))).append(".");
+        line(text);
+    }
+
+    void choosePlane(int plane, std::string& text) {
+        if (plane == plane_ && chance(70)) return;
+        plane_ = plane;
+        text += kPlanes[plane].code;
+        text += " ";
+    }
+
+    // An arc of 10 to 300 degrees in a random plane, from the tool's position round a centre up to
+    // 20 away; its end on the circle up to the rounding of its words.
+    void writeArc() {
+        std::string text;
+        choosePlane(pick(3), text);
+        const Plane& plane = kPlanes[plane_];
+        const bool clockwise = chance(50);
+        text += clockwise ? "G2" : "G3";
+        straight_ = false;
+        double i = randomValue(20);
+        double j = randomValue(20);
+        const std::string iText = number(i, wordDecimals());
+        const std::string jText = number(j, wordDecimals());
+        const double radius = std::hypot(i, j);
+        if (radius < 0.5) return;
+        const double sweep = (10.0 + pick(290)) * M_PI / 180.0 * (clockwise ? -1.0 : 1.0);
+        const double angle = std::atan2(-j, -i) + sweep;
+        const double centreFirst = position_[plane.first] + i;
+        const double centreSecond = position_[plane.second] + j;
+        text += moveWords(plane.first, centreFirst + radius * std::cos(angle));
+        text += moveWords(plane.second, centreSecond + radius * std::sin(angle));
+        text += std::string(" ") + plane.firstCentre + iText + " " + plane.secondCentre + jText;
+        line(text);
+    }
+
+    // An arc whose end lies 0.0001 to 0.0009 beside its start, the short way round, written with
+    // the program's four to six decimals.
+    void writeTinyArc() {
+        std::string text;
+        choosePlane(pick(3), text);
+        const Plane& plane = kPlanes[plane_];
+        const double radius = 1.0 + pick(20);
+        const double start = pick(360) * M_PI / 180.0;
+        const double step = (1 + pick(9)) * 0.0001 / radius;
+        const bool clockwise = chance(50);
+        text += clockwise ? "G2" : "G3";
+        straight_ = false;
+        const double i = -radius * std::cos(start);
+        const double j = -radius * std::sin(start);
+        const double end = start + (clockwise ? -step : step);
+        const int decimals = decimals_;
+        for (int k = 0; k < 2; ++k) {
+            const int axis = k == 0 ? plane.first : plane.second;
+            const double centre = position_[axis] + (k == 0 ? i : j);
+            double to = centre + radius * (k == 0 ? std::cos(end) : std::sin(end));
+            double value = incremental_ ? to - position_[axis] : to;
+            text += std::string(" ") + kAxes[axis] + number(value, decimals);
+            position_[axis] = incremental_ ? position_[axis] + value : value;
+        }
+        double first = i;
+        double second = j;
+        text += std::string(" ") + plane.firstCentre + number(first, 4) + " " + plane.secondCentre +
+                number(second, 4);
+        line(text);
+    }
+
+    // A run of G81 or G83 holes in G17 and G90 from a clearance height, with G98 or G99, later
+    // blocks moving in X and Y and changing R or Z; ended by G80 or by a motion code. The check
+    // may pair a hole's retract with the next hole's plunge along the same line wrongly, so a run
+    // keeps its G98 or G99, and pecks of a whole number and 0.123 never divide a depth exactly
+    // (else an R plane written a hair above the source's, three decimals while the tool stands a
+    // fraction of a thousandth off, adds a last peck of that hair).
+    void writeCycleRun() {
+        if (plane_ != 0) line("G17");
+        plane_ = 0;
+        if (incremental_) line("G90");
+        incremental_ = false;
+        if (chance(70)) line(std::string("G0").append(word(2, 5.0 + pick(40))));
+        const bool peck = chance(40);
+        const double startZ = position_[2];
+        bool toR = chance(50);
+        std::string text = toR ? "G99 " : "G98 ";
+        text += peck ? "G83" : "G81";
+        double r = startZ - 0.5 - pick(10);
+        double z = r - 0.5 - pick(20);
+        text += word(0, randomValue(100)) + word(1, randomValue(100));
+        text.append(" Z").append(number(z, wordDecimals()));
+        text.append(" R").append(number(r, wordDecimals()));
+        if (peck) text.append(" Q").append(std::to_string(1 + pick(4))).append(".123");
+        line(text.append(" F").append(std::to_string(50 + pick(300))).append("."));
+        const int holes = pick(5);
+        for (int h = 0; h < holes; ++h) {
+            text.clear();
+            if (chance(80)) text += word(0, randomValue(100));
+            if (chance(60) || text.empty()) text += word(1, randomValue(100));
+            if (chance(25)) {
+                r -= 0.1 + pick(50) / 10.0;
+                text.append(" R").append(number(r, wordDecimals()));
+            }
+            if (chance(25)) {
+                z = r - 0.5 - pick(20);
+                text.append(" Z").append(number(z, wordDecimals()));
+            }
+            if (chance(20)) text.insert(0, toR ? "G99" : "G98");
+            line(text);
+        }
+        position_[2] = toR ? r : std::max(startZ, r);  // where the last hole leaves Z
+        straight_ = chance(50);
+        line(straight_ ? std::string("G0").append(word(2, 5.0 + pick(40))) : "G80");
+    }
+
+    std::mt19937_64& random_;
+    std::string text_;
+    int decimals_ = 3;
+    // Words of fewer decimals leave the tool up to half a thousandth beside the source's point,
+    // and the next word of more decimals takes that up: on a tiny arc it may send the end to the
+    // other side of the start, so tiny arcs are written only where every word has all decimals.
+    bool mixed_ = false;
+    std::array<double, 3> position_{};
+    bool incremental_ = false;
+    int plane_ = 0;
+    bool straight_ = false;  // G0 or G1 is in force
+};
+
+// The check's report on the two programs, as kovren-check prints it.
+std::string reportOf(const CheckRun& run) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&bytes, &size);
+    printReport(out, run.comparison, run.source, run.converted);
+    std::fclose(out);
+    std::string report(bytes, size);
+    std::free(bytes);
+    return report;
+}
+
+// Converts the program and checks the conversion against it; what is wrong, or an empty text.
+std::string followsSource(const std::string& program, bool decimalPoint,
+                          const std::array<std::string, 3>& start) {
+    const TextConversion conversion = convertText(program, decimalPoint, start);
+    if (!conversion.ok) return std::string("the conversion failed: ").append(conversion.output);
+    CheckRun run;
+    run.options.decimalPoint = decimalPoint;
+    for (int axis = 0; axis < 3; ++axis)
+        run.options.start[axis] = std::strtod(start[axis].c_str(), nullptr);
+    std::string fault;
+    if (!compareTexts(program, conversion.output, run)) {
+        fault = "the check could not keep its differences";
+    } else if (run.comparison.runs != 0) {
+        fault = std::string("conversion:\n").append(conversion.output).append("\nreport:\n");
+        fault.append(reportOf(run));
+    }
+    closeCheckRun(run);
+    return fault;
+}
+
+TEST(FollowsSource, ConvertedProgramsRunAlongTheirSource) {
+    std::mt19937_64 random(0x6b6f7672656e3132);
+    for (int i = 0; i < 400; ++i) {
+        const bool decimalPoint = i % 2 == 0;
+        const int startSet = static_cast<int>(random() % 2);
+        std::array<std::string, 3> startTexts;
+        std::array<double, 3> start{};
+        for (int axis = 0; axis < 3; ++axis) {
+            startTexts[axis] = kStarts[startSet][axis];
+            start[axis] = std::strtod(kStarts[startSet][axis], nullptr);
+        }
+        SourceWriter writer(random);
+        const std::string program = writer.write(start);
+        const std::string fault = followsSource(program, decimalPoint, startTexts);
+        ASSERT_EQ(fault, "") << "program " << i << " (" << (decimalPoint ? "-d" : "-n") << " -s "
+                             << startTexts[0] << "," << startTexts[1] << "," << startTexts[2]
+                             << "):\n"
+                             << program;
+    }
+}
+
+}  // namespace
