@@ -87,27 +87,36 @@ int arcPieces(const Motion& arc, double deviation) {
     return static_cast<int>(std::clamp(pieces, 1.0, static_cast<double>(kMaxArcPieces)));
 }
 
-Vec3 pointOnArc(const Motion& arc, int piece, int pieces) {
-    if (piece >= pieces) return arc.end;
-    if (piece <= 0) return arc.start;
-    const PlaneAxes axes = axesOf(arc.plane);
-    const double fraction = static_cast<double>(piece) / pieces;
-    const double startAlong = arc.start[axes.first] - arc.centre[axes.first];
-    const double startUp = arc.start[axes.second] - arc.centre[axes.second];
-    const double endAlong = arc.end[axes.first] - arc.centre[axes.first];
-    const double endUp = arc.end[axes.second] - arc.centre[axes.second];
-    const double startRadius = std::sqrt(startAlong * startAlong + startUp * startUp);
-    const double endRadius = std::sqrt(endAlong * endAlong + endUp * endUp);
+ArcChords::ArcChords(const Motion& arc, int pieces)
+    : arc_(arc), axes_(axesOf(arc.plane)), pieces_(pieces) {
+    if (pieces <= 1) return;  // every point is the start or the end
+    const double startAlong = arc.start[axes_.first] - arc.centre[axes_.first];
+    const double startUp = arc.start[axes_.second] - arc.centre[axes_.second];
+    const double endAlong = arc.end[axes_.first] - arc.centre[axes_.first];
+    const double endUp = arc.end[axes_.second] - arc.centre[axes_.second];
+    startRadius_ = std::sqrt(startAlong * startAlong + startUp * startUp);
+    endRadius_ = std::sqrt(endAlong * endAlong + endUp * endUp);
+    sweep_ = sweepOf(arc, axes_);
+    startAngle_ = std::atan2(startUp, startAlong);
+}
+
+Vec3 ArcChords::point(int piece) const {
+    if (piece >= pieces_) return arc_.end;
+    if (piece <= 0) return arc_.start;
+    const double fraction = static_cast<double>(piece) / pieces_;
     // A control whose end point lies off the start's circle runs a spiral: the radius changes
     // evenly with the angle.
-    const double radius = startRadius + (endRadius - startRadius) * fraction;
-    const double turn = sweepOf(arc, axes) * fraction;
-    const double angle =
-        std::atan2(startUp, startAlong) + (arc.kind == MotionKind::ArcClockwise ? -turn : turn);
-    Vec3 point = arc.centre;
-    point[axes.first] += radius * std::cos(angle);
-    point[axes.second] += radius * std::sin(angle);
-    point[axes.across] =
-        arc.start[axes.across] + (arc.end[axes.across] - arc.start[axes.across]) * fraction;
+    const double radius = startRadius_ + (endRadius_ - startRadius_) * fraction;
+    const double turn = sweep_ * fraction;
+    const double angle = startAngle_ + (arc_.kind == MotionKind::ArcClockwise ? -turn : turn);
+    Vec3 point = arc_.centre;
+    point[axes_.first] += radius * std::cos(angle);
+    point[axes_.second] += radius * std::sin(angle);
+    point[axes_.across] =
+        arc_.start[axes_.across] + (arc_.end[axes_.across] - arc_.start[axes_.across]) * fraction;
     return point;
+}
+
+Vec3 pointOnArc(const Motion& arc, int piece, int pieces) {
+    return ArcChords(arc, pieces).point(piece);
 }

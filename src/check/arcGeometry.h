@@ -44,5 +44,23 @@ constexpr int kMaxArcPieces = 4096;
 // alike, and at most kMaxArcPieces.
 int arcPieces(const Motion& arc, double deviation);
 
+// The points that end an arc's chords, with what they share worked out once for the arc: the
+// sweep, the start's angle and both radii. `arc` must outlive it.
+class ArcChords {
+public:
+    ArcChords(const Motion& arc, int pieces);
+    // The point that ends chord `piece`: the arc's start for 0, its end for `pieces`.
+    Vec3 point(int piece) const;
+
+private:
+    const Motion& arc_;
+    PlaneAxes axes_;
+    int pieces_;
+    double sweep_ = 0.0;
+    double startAngle_ = 0.0;
+    double startRadius_ = 0.0;
+    double endRadius_ = 0.0;
+};
+
 // The point that ends chord `piece` of `pieces`: the arc's start for 0, its end for `pieces`.
 Vec3 pointOnArc(const Motion& arc, int piece, int pieces);

@@ -1,9 +1,9 @@
 #include "check/comparison.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "check/arcGeometry.h"
 #include "check/controlState.h"
@@ -23,6 +23,41 @@ constexpr long kWindow = 4096;
 constexpr long kApartWindow = 64;
 // A path's points held at most, beyond which the comparison goes on with the path that lags.
 constexpr long kMaxHeld = 8 * kWindow;
+
+// A queue that is read by position, taken from at the front and added to at the back, in one
+// block of storage that doubles when full (a power of two, so a position is found with a mask).
+template <typename T>
+class Ring {
+public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & (items_.size() - 1)]; }
+    const T& operator[](std::size_t i) const { return items_[(head_ + i) & (items_.size() - 1)]; }
+    const T& front() const { return items_[head_]; }
+    const T& back() const { return (*this)[count_ - 1]; }
+    void push_back(const T& item) {
+        if (count_ == items_.size()) grow();
+        items_[(head_ + count_) & (items_.size() - 1)] = item;
+        ++count_;
+    }
+    void pop_front() {
+        head_ = (head_ + 1) & (items_.size() - 1);
+        --count_;
+    }
+
+private:
+    void grow() {
+        std::vector<T> larger(items_.empty() ? 64 : 2 * items_.size());
+        for (std::size_t i = 0; i < count_; ++i)
+            larger[i] = (*this)[i];
+        items_.swap(larger);
+        head_ = 0;
+    }
+
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
 
 // A motion of one program, with what the report may need of it once the program has read on.
 struct MotionSlot {
@@ -90,9 +125,9 @@ struct PathStream {
     double tolerance;  // program units
     PathTrace* trace;
     int side;
-    std::deque<MotionSlot> motions;
+    Ring<MotionSlot> motions;
     long firstMotion = 0;  // the slot number of motions.front()
-    std::deque<PathPoint> points;
+    Ring<PathPoint> points;
     long firstPoint = 0;  // the number of points.front()
     bool ended = false;
 
@@ -159,8 +194,9 @@ bool readMotion(PathStream& path) {
     // Chords a quarter of the tolerance off the arc at most; never finer than the doubles hold.
     const double deviation = std::max(path.tolerance * slot.unit / 4.0, 1e-5);
     const int pieces = arcPieces(motion, deviation);
+    const ArcChords chords(motion, pieces);
     for (int piece = 1; piece <= pieces; ++piece)
-        addPoint(path, pointOnArc(motion, piece, pieces), number, rapid);
+        addPoint(path, chords.point(piece), number, rapid);
     return true;
 }
 
