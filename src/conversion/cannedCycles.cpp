@@ -173,12 +173,15 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
 }  // namespace
 
 bool mayStartCycleRun(std::string_view text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != 'G' && text[i] != 'g') continue;
-        std::size_t digit = i + 1;
-        while (digit < text.size() && text[digit] == '0')
-            ++digit;
-        if (digit < text.size() && (text[digit] == '7' || text[digit] == '8')) return true;
+    // Most blocks hold no G word or one or two: each letter is found with one library search.
+    for (const char letter : {'G', 'g'}) {
+        for (std::size_t i = text.find(letter); i != std::string_view::npos && i + 1 < text.size();
+             i = text.find(letter, i + 1)) {
+            std::size_t digit = i + 1;
+            while (digit < text.size() && text[digit] == '0')
+                ++digit;
+            if (digit < text.size() && (text[digit] == '7' || text[digit] == '8')) return true;
+        }
     }
     return false;
 }
