@@ -58,5 +58,7 @@ constexpr int kNoteKinds = 64;
 struct NoteTable {
     std::array<NoteEntry, kNoteKinds> entries{};
     int size = 0;
-    long unlisted = 0;  // blocks whose note found the table full
+    long unlisted = 0;         // blocks whose note found the table full
+    long unmodelled = 0;       // blocks that may move the tool in a way the model does not follow
+    long firstUnmodelled = 0;  // the line of the first of them
 };

@@ -33,7 +33,9 @@ constexpr char kHelp[] =
     "\n"
     "Give -d or -n and -s as they were given to the conversion.\n"
     "Exit status: 0 the paths agree, 1 they part somewhere, 2 usage error or unreadable "
-    "file.\n";
+    "file,\n"
+    "3 cannot decide: the paths agree as far as they are modelled, but a block that may move\n"
+    "the tool is not (a parameter, a subprogram or macro call, an unknown code).\n";
 
 bool openProgram(ProgramRun& run, const std::string& name, std::FILE* err) {
     run.name = name;
@@ -61,6 +63,8 @@ int exitCodeOf(CheckStatus status) {
             return 0;
         case CheckStatus::Differ:
             return 1;
+        case CheckStatus::Undecided:
+            return 3;
         case CheckStatus::Failed:
             break;
     }
@@ -102,7 +106,9 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
         reportReadFailure(run, err);
         return CheckStatus::Failed;
     }
-    return run.comparison.runs == 0 ? CheckStatus::Agree : CheckStatus::Differ;
+    if (run.comparison.runs > 0) return CheckStatus::Differ;
+    const bool modelled = run.source.notes.unmodelled == 0 && run.converted.notes.unmodelled == 0;
+    return modelled ? CheckStatus::Agree : CheckStatus::Undecided;
 }
 
 bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run) {

@@ -9,9 +9,11 @@
 
 // How a check ended. Only the entry point turns it into an exit status.
 enum class CheckStatus {
-    Agree,   // the paths agree within the tolerance (or the help or version was shown): 0
-    Differ,  // the paths part somewhere: 1
-    Failed,  // the command line cannot be used, a file cannot be read or written: 2
+    Agree,      // the paths agree within the tolerance (or the help or version was shown): 0
+    Differ,     // the paths part somewhere: 1
+    Failed,     // the command line cannot be used, a file cannot be read or written: 2
+    Undecided,  // the paths agree as far as they are modelled, but a block that may move the tool
+                // is not: 3
 };
 
 int exitCodeOf(CheckStatus status);

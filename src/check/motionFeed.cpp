@@ -14,8 +14,12 @@ bool isTooSmall(const Motion& motion, double tolerance) {
 
 // Files the notes and the hazard of what the control has just done for the current block.
 void recordEvents(ProgramRun& run) {
-    for (int i = 0; i < run.events.noteCount; ++i)
+    bool unmodelled = false;
+    for (int i = 0; i < run.events.noteCount; ++i) {
         addNote(run.notes, run.events.notes[i], run.line);
+        unmodelled |= mayMoveUnmodelled(run.events.notes[i]);
+    }
+    if (unmodelled && run.notes.unmodelled++ == 0) run.notes.firstUnmodelled = run.line;
     run.events.noteCount = 0;
     Hazard hazard;
     if (spotHazard(run.role, run.words, run.events, run.state, run.absoluteSeen, run.block.text(),

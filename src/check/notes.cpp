@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gcode/BlockWords.h"
+#include "gcode/gCode.h"
 
 void addNote(NoteTable& table, const NoteEvent& event, long line) {
     for (int i = 0; i < table.size; ++i) {
@@ -17,6 +18,23 @@ void addNote(NoteTable& table, const NoteEvent& event, long line) {
         return;
     }
     table.entries[table.size++] = NoteEntry{event, line, 1};
+}
+
+bool mayMoveUnmodelled(const NoteEvent& event) {
+    switch (event.kind) {
+        case NoteKind::UnknownCode:
+        case NoteKind::Subprogram:
+        case NoteKind::MacroText:
+        case NoteKind::LetterAlone:
+        case NoteKind::NumberTooLarge:
+        case NoteKind::AxisNotModelled:
+        case NoteKind::TooManyCodes:
+            return true;
+        case NoteKind::MacroCall:  // G65, G66 call a macro; G67 only ends a modal call
+            return event.code != tenthsOf(GCode::G67);
+        default:
+            return false;
+    }
 }
 
 std::string codeText(char letter, int tenths) {

@@ -103,12 +103,26 @@ void printNotes(std::FILE* out, const ProgramRun& run) {
     }
 }
 
+// "cannot decide: part.nc line 12 may move the tool in a way not modelled (3 blocks)"; once the
+// paths part anyway, "also not modelled: ...".
+void printUnmodelled(std::FILE* out, const ProgramRun& run, bool parted) {
+    const NoteTable& notes = run.notes;
+    if (notes.unmodelled == 0) return;
+    std::fprintf(out, "%s: %s line %ld may move the tool in a way not modelled",
+                 parted ? "also not modelled" : "cannot decide", run.name.c_str(),
+                 notes.firstUnmodelled);
+    if (notes.unmodelled > 1) std::fprintf(out, " (%ld blocks)", notes.unmodelled);
+    std::fputc('\n', out);
+}
+
 }  // namespace
 
 bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
                  const ProgramRun& converted) {
     std::fprintf(out, "%ld motions compared, %ld differ, max deviation %.4f\n", comparison.compared,
                  comparison.differing, comparison.maxDeviation);
+    printUnmodelled(out, source, comparison.runs > 0);
+    printUnmodelled(out, converted, comparison.runs > 0);
     if (comparison.spill != nullptr) {
         if (!printSpilled(out, comparison, source, converted)) return false;
     } else {

@@ -175,6 +175,50 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
               "work position after it");
 }
 
+// A block that may move the tool but is not modelled leaves the verdict open (status 3) when the
+// paths agree everywhere else; a place where they part still makes it "differ" (status 1). Each
+// row says what a real control does with the block.
+TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
+    struct Row {
+        const char* source;
+        const char* converted;
+        int status;
+        const char* line;  // the report's second line
+    };
+    const Row rows[] = {
+        // A control sets #1 and moves X to 20 by it; the model reads neither block.
+        {"G90 G1 X5.\n#1=20.\nX#1\nM30\n", "G91 G1 X5.\n#1=15.\nX#1\nM30\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled (2 blocks)"},
+        // M98 runs subprogram 1000, which may move anywhere; the model does not follow it.
+        {"G90 G1 X5.\nM98 P1000\nM30\n", "G91 G1 X5.\nM98 P1000\nM30\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // An O-word call runs a named subroutine on a control that has them.
+        {"G90 G1 X5.\no100 call\nM30\n", "G91 G1 X5.\no100 call\nM30\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // G5.1 is outside the model: a control may run it as a motion.
+        {"G90 G1 X5.\nG5.1 X6.\nM30\n", "G91 G1 X5.\nG5.1 X1.\nM30\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // The paths part at X before the macro: that is a difference whatever the macro does.
+        {"G90 G1 X5.\nG65 P9000\nM30\n", "G91 G1 X6.\nG65 P9000\nM30\n", 1,
+         "also not modelled: source.nc line 2 may move the tool in a way not modelled"},
+        // G67 only ends a modal macro call and moves nothing.
+        {"G90 G1 X5.\nG67\nM30\n", "G91 G1 X5.\nG67\nM30\n", 0, ""},
+    };
+    ScratchDir scratch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        scratch.write("source.nc", row.source);
+        scratch.write("converted.nc", row.converted);
+        const RunResult run =
+            runProgram(KOVREN_CHECK_BINARY, scratch, {"source.nc", "converted.nc", "-s", "0,0,0"});
+        EXPECT_EQ(run.status, row.status) << run.console;
+        const std::size_t second = run.console.find('\n') + 1;
+        const std::string line =
+            run.console.substr(second, run.console.find('\n', second) - second);
+        EXPECT_EQ(line, row.line) << run.console;
+    }
+}
+
 TEST(CheckPairs, AllListsEveryRun) {
     ScratchDir scratch;
     std::string source = "G90 G1\n";
