@@ -44,5 +44,8 @@ struct MachineState {
     int toolNumber = 0;          // the last T word
     bool retractToR = false;     // G99; G98 at power-on
     CycleWords cycle;
-    bool ended = false;  // M2, M30 or M99 has been read
+    bool absoluteArcCentres = false;  // G90.1: I, J, K are positions; G91.1 (power-on): distances
+                                      // from the arc's start
+    bool begun = false;  // a block with words has run, so that a "%" line now ends the tape
+    bool ended = false;  // M2, M30, M99 or the "%" that ends the tape has been read
 };

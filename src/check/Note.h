@@ -8,7 +8,6 @@
 enum class NoteKind : std::uint8_t {
     UnknownCode,         // a G code outside the model
     CutterCompensation,  // G41, G42
-    AbsoluteArcCentres,  // G90.1
     Subprogram,          // M98, M97
     SubprogramEnd,       // M99
     MacroCall,           // G65, G66, G67
@@ -21,6 +20,7 @@ enum class NoteKind : std::uint8_t {
     RepeatedWord,        // "X1 X2": the last one counts
     AxisWordsShared,     // "G28 G1 X0": the G28 takes the axis words
     ArcWithoutCentre,    // G2/G3 with neither I, J, K nor R
+    CentreWordMissing,   // G2/G3 in G90.1 without both of the plane's centre words
     ArcRadiusShort,      // R shorter than half the chord
     ArcRadiusClosed,     // R arc that ends where it starts
     CycleWithoutZ,

@@ -16,8 +16,6 @@ void noteOutsideCode(GCode code, BlockEvents& events) {
         case GCode::G66:
         case GCode::G67:
             return addNote(events, NoteKind::MacroCall, tenthsOf(code));
-        case GCode::G90_1:
-            return addNote(events, NoteKind::AbsoluteArcCentres, tenthsOf(code));
         case GCode::G15:  // polar coordinates, scaling, mirror and rotation off
         case GCode::G50:
         case GCode::G50_1:
@@ -25,8 +23,7 @@ void noteOutsideCode(GCode code, BlockEvents& events) {
         case GCode::G40:  // cutter compensation off
         case GCode::G61:  // exact stop and blending: how the path is run, not where it goes
         case GCode::G64:
-        case GCode::G91_1:  // arc centres from the arc's start, as the model always takes them
-        case GCode::G94:    // feed per minute or per revolution
+        case GCode::G94:  // feed per minute or per revolution
         case GCode::G95:
             return;
         default:  // G74, G76, G59.1 .. G59.3, G92.2, G92.3 ...

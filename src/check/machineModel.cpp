@@ -38,6 +38,14 @@ Vec3 targetOf(const BlockWords& words, const MachineState& state) {
     return target;
 }
 
+// The machine coordinate of a program position on `axis`, as an absolute axis word would reach it.
+//   G54 X = -211.417:  X10. -> -201.417
+double machineCoordinate(double value, int axis, const MachineState& state) {
+    double machine = programOrigin(state)[axis] + value * unitFactor(state);
+    if (axis == 2) machine += state.activeLength - state.appliedLength;
+    return machine;
+}
+
 void takeUpToolLength(const BlockWords& words, MachineState& state) {
     if (words['Z'].present) state.appliedLength = state.activeLength;
 }
@@ -100,6 +108,7 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
         state.chosenDistance = true;
     }
     if (codes.retract) state.retractToR = codes.retract == GCode::G99;
+    if (codes.arcCentres) state.absoluteArcCentres = codes.arcCentres == GCode::G90_1;
 }
 
 // Whether the block reads or moves the tool's position. G10 L2 and G52 set their values as
@@ -273,8 +282,9 @@ void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state,
     events.absoluteAxisMove = !state.incremental;
 }
 
-// G2, G3: the centre from R, or from the plane's two centre words measured from the arc's start
-// (a missing one is 0). Without either, or with an R that fixes no circle, a straight feed.
+// G2, G3: the centre from R; in G90.1 the plane's two centre words are its position (both are
+// needed); in G91.1 they are measured from the arc's start (a missing one is 0). Without either, or
+// with an R that fixes no circle, a straight feed.
 void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
                BlockEvents& events) {
     const double unit = unitFactor(state);
@@ -293,6 +303,15 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
         if (fit == RadiusFit::TooShort) addNote(events, NoteKind::ArcRadiusShort);
         if (fit == RadiusFit::Closed) {
             addNote(events, NoteKind::ArcRadiusClosed);
+            arc.kind = MotionKind::Feed;
+        }
+    } else if (state.absoluteArcCentres) {
+        arc.centre = arc.start;
+        if (first.present && second.present) {
+            arc.centre[axes.first] = machineCoordinate(first.value, axes.first, state);
+            arc.centre[axes.second] = machineCoordinate(second.value, axes.second, state);
+        } else {
+            addNote(events, NoteKind::CentreWordMissing);
             arc.kind = MotionKind::Feed;
         }
     } else if (first.present || second.present) {
@@ -456,7 +475,9 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
         noteReadProblem(words, events);
         return;
     }
+    if (words.percentLine && state.begun) state.ended = true;
     if (!words.hasWords) return;
+    state.begun = true;
     const ControlCodes codes = sortCodes(words, events);
     applyModalCodes(codes, words, state, events);
     if (needsPosition(words, codes)) placeTool(state);

@@ -29,6 +29,7 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::NumberTooLarge:
         case NoteKind::AxisNotModelled:
         case NoteKind::TooManyCodes:
+        case NoteKind::CentreWordMissing:
             return true;
         case NoteKind::MacroCall:  // G65, G66 call a macro; G67 only ends a modal call
             return event.code != tenthsOf(GCode::G67);
@@ -71,8 +72,6 @@ std::string noteText(const NoteEvent& event) {
         case NoteKind::CutterCompensation:
             return codeText('G', code) +
                    " cutter compensation is not modelled; the programmed path is compared";
-        case NoteKind::AbsoluteArcCentres:
-            return "G90.1 is not modelled: I, J and K are still taken from the arc's start";
         case NoteKind::Subprogram:
             return codeText('M', code) + " calls a subprogram, which is not followed";
         case NoteKind::SubprogramEnd:
@@ -98,6 +97,9 @@ std::string noteText(const NoteEvent& event) {
             return letterText(code) + " appears twice in a block; the last one counts";
         case NoteKind::AxisWordsShared:
             return codeText('G', code) + " takes the block's axis words; its motion code does not";
+        case NoteKind::CentreWordMissing:
+            return "arc in G90.1 without both centre words, which a control stops at: run as a "
+                   "straight feed move";
         case NoteKind::ArcWithoutCentre:
             return "arc with neither I, J, K nor R: run as a straight feed move";
         case NoteKind::ArcRadiusShort:

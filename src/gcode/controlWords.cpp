@@ -219,7 +219,10 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
     if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
     while (i < line.size() && isBlank(line[i]))
         ++i;
-    if (i < line.size() && line[i] == '%') return;
+    if (i < line.size() && line[i] == '%') {
+        words.percentLine = true;
+        return;
+    }
     if (i < line.size() && line[i] == '/') {  // block delete ("/" or "/2") is off: the block runs
         ++i;
         while (i < line.size() && isDigit(line[i]))

@@ -9,7 +9,7 @@
 //   "n3020 g0 x+0.0 y-0.25"   -> N, G0, X 0, Y -0.25 (N and O numbers are read and left aside)
 //   "G 0 1 X 1 0 . 5 (CUT)"   -> G1, X 10.5
 //   "/G0 X1. ; end"           -> G0, X1 (block delete is off, so a "/" block runs)
-//   "%" or "(ONLY TEXT)"      -> no words
+//   "%" or "(ONLY TEXT)"      -> no words ("%" is marked as a percent line)
 // With `decimalPoint`, an X, Y, Z, I, J, K, R or Q number without a point counts in thousandths
 // ("X12500" -> 12.5). `firstLine` lets a UTF-8 byte-order mark pass. `scratch` holds a number
 // that has blanks inside it.

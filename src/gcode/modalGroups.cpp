@@ -55,6 +55,9 @@ CodeSort sortGCode(int tenths, ModalGroups& groups) {
         case GCode::G98:
         case GCode::G99:
             return setGroup(groups.retract, code);
+        case GCode::G90_1:
+        case GCode::G91_1:
+            return setGroup(groups.arcCentres, code);
         case GCode::G10:
         case GCode::G28:
         case GCode::G30:

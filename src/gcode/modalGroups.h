@@ -29,6 +29,7 @@ struct ModalGroups {
     std::optional<GCode> distance;    // G90, G91
     std::optional<GCode> retract;     // G98, G99
     std::optional<GCode> axisUser;    // G10, G28, G30, G52, G92: a code that takes the axis words
+    std::optional<GCode> arcCentres;  // G90.1, G91.1
     bool cancelCycle = false;         // G80, which a safe-start block gives beside G0
     bool machineCoordinates = false;  // G53
     bool clearShift = false;          // G92.1
@@ -39,7 +40,7 @@ struct ModalGroups {
 enum class CodeSort : std::uint8_t {
     Grouped,   // it set its group or flag
     Replaced,  // it replaced another code of its group: the last one counts ("G0 G1" -> G1)
-    Outside,   // a known code of none of these groups (G41, G59.1, G65, G74, G90.1 ...): left to
+    Outside,   // a known code of none of these groups (G41, G59.1, G65, G74, G94 ...): left to
                // the caller
     Unknown,   // no code of the named set (G5, G54.2, an odd number)
 };

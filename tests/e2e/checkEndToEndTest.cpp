@@ -219,6 +219,39 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
     }
 }
 
+// Small pairs run as a real control runs them; each row says what the control does and why.
+TEST(CheckPairs, ModelledAsARealControlRunsThem) {
+    struct Row {
+        const char* source;
+        const char* converted;
+        int status;
+        long firstMotion;  // 0: the paths agree
+        const char* why;
+    };
+    const Row rows[] = {
+        {"G90 G90.1 G17\nG0 X10. Y0 Z0\nG2 X30. Y0 I20. J0 F100\nM30\n",
+         "G91 G91.1 G17\nG0 X10. Y0 Z0\nG2 X20. Y0 I10. J0 F100\nM30\n", 0, 0,
+         "G90.1 makes I, J positions: both arcs turn about X20, the conversion's by G91.1 I10."},
+        {"G90 G90.1 G17\nG0 X10. Y0 Z0\nG2 X30. Y0 I20. J0 F100\nM30\n",
+         "G91 G90.1 G17\nG0 X10. Y0 Z0\nG2 X20. Y0 I10. J0 F100\nM30\n", 1, 2,
+         "I10. in G90.1 puts the centre on the arc's start, 10 from the source's: a control "
+         "stops at the zero-radius arc"},
+        {"%\nG90 G0 X1.\n%\n", "%\nG91 G0 X1.\n%\nG0 X5.\n", 0, 0,
+         "the second % ends the tape: what follows it is never run"},
+        {"G90 G0 X1.\n%\nG0 X5.\n", "G91 G0 X1.\n", 0, 0, "a % after the program body ends it too"},
+    };
+    ScratchDir scratch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        scratch.write("source.nc", row.source);
+        scratch.write("converted.nc", row.converted);
+        const RunResult run =
+            runProgram(KOVREN_CHECK_BINARY, scratch, {"source.nc", "converted.nc", "-s", "0,0,0"});
+        EXPECT_EQ(run.status, row.status) << run.console;
+        EXPECT_EQ(summarize(run.console).firstMotion, row.firstMotion) << run.console;
+    }
+}
+
 TEST(CheckPairs, AllListsEveryRun) {
     ScratchDir scratch;
     std::string source = "G90 G1\n";
