@@ -13,21 +13,21 @@ namespace {
 // The G90 the control reads is rewritten, not one in a comment before it; a lower-case one keeps
 // its case, and G90.1 (arc centres) is never one:
 //   "N1 (SET G90) G90 X5." -> "N1 (SET G91) G90 X5."    "N10 (G90)" -> "N10 (G91)"
-//   "g90 x1." -> "g91 x1."    "G90.1 G90 X1." -> "G90.1 G91 X1."
+//   "g90 x1." -> "g91 x1."    "G90.1 G90 X1." -> "G90.1 G91 X1."    "G090 X1." -> "G091 X1."
 void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
                     const CodeWords& words, ConversionState& state) {
     if (codes.g90) {
-        std::size_t at = words.firstG90;
         const std::string_view code(block.data, codeEnd);
-        for (std::size_t from = 0; at == CodeWords::kNone;) {
-            at = code.find("G90", from);
+        std::size_t units = words.firstG90 == CodeWords::kNone
+                                ? CodeWords::kNone
+                                : gUnitsDigitAt(code, words.firstG90);  // "G090" -> "G091"
+        for (std::size_t from = 0; units == CodeWords::kNone;) {
+            const std::size_t at = code.find("G90", from);
             if (at == std::string_view::npos) return;  // not reached: codes.g90 found one
-            if (isArcCentreCode(code, at)) {
-                from = at + 1;
-                at = CodeWords::kNone;
-            }
+            from = at + 1;
+            if (!isArcCentreCode(code, at)) units = at + 2;
         }
-        block.data[at + 2] = '1';
+        block.data[units] = '1';
         state.distance = DistanceMode::Absolute;
     } else if (codes.g91) {
         state.distance = DistanceMode::Incremental;

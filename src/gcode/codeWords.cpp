@@ -164,3 +164,10 @@ void updateModalState(const CodeWords& words, ModalState& modal) {
     }
     if (words.workSystem) modal.workSystem = *words.workSystem;
 }
+
+std::size_t gUnitsDigitAt(std::string_view code, std::size_t letter) {
+    std::size_t at = letter + 1;
+    while (at + 1 < code.size() && isDigit(code[at + 1]))
+        ++at;
+    return at;
+}

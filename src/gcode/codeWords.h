@@ -42,6 +42,11 @@ struct CodeWords {
 //   "G91.1 G90 G02" -> G91.1 (arc centres), G90 (distance), G2 (motion)
 CodeWords readCodeWords(std::string_view code);
 
+// Where the units digit of the G word whose "G" or "g" stands at `letter` is: the digit that makes
+// G90 into G91, leading zeros and a point after it kept.
+//   "G90" -> letter + 2    "G090" -> letter + 3    "g90.0" -> letter + 2
+std::size_t gUnitsDigitAt(std::string_view code, std::size_t letter);
+
 // The upper-case letter of a word letter: 'x' -> 'X', 'X' -> 'X'.
 constexpr char wordLetter(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
