@@ -60,10 +60,7 @@ void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& 
     const std::string_view code(text.data(), record.end);
     const CodeWords words = readCodeWords(code);
     updateModalState(words, state.modal);
-    if (words.has(GCode::G90)) {
-        const std::size_t at = findOutsideComments(code, "G90");
-        if (at != std::string_view::npos) text[at + 2] = '1';
-    }
+    if (words.firstG90 != CodeWords::kNone) text[gUnitsDigitAt(code, words.firstG90)] = '1';
     state.distance = DistanceMode::Absolute;
 
     // The block's own R and Z first: Z is written from the R in force after the block.
@@ -210,19 +207,28 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
     CycleLevels levels;
     levels.startZ = state.current.z;
     levels.startMachineZ = state.machine.z;
-    const bool convert = state.known.x && state.known.y && state.known.z && !repeats;
+    const bool convert = state.known.all() && !repeats;
     if (convert) {
+        // R and Z mean distances only to a control in G91: the run's first block selects it when
+        // its G90 becomes G91, else a line of its own does.
+        const bool selectsG91 = readCodeWords(codeOf(run.front())).has(GCode::G90);
+        if (state.output != DistanceMode::Incremental && !selectsG91) writeText(out, "G91\n");
+        state.output = DistanceMode::Incremental;
         for (std::string& text : run) {
             state.wordWritten = false;
             if (text.size() > 1) convertCycleBlock(text, levels, state, record, out);
         }
     } else {
         if (!readCodeWords(codeOf(run.front())).has(GCode::G90)) writeText(out, "G90\n");
+        state.output = DistanceMode::Absolute;
         for (const std::string& text : run) {
             if (text.size() > 1) writeText(out, text);
             trackCopiedBlock(text, levels, state);
         }
-        if (ended) writeText(out, "G91\n");
+        if (ended) {
+            writeText(out, "G91\n");
+            state.output = DistanceMode::Incremental;
+        }
         state.distance = DistanceMode::Absolute;
     }
     return ended;
