@@ -1,12 +1,15 @@
 // Generated absolute programs are converted in memory and run beside their source on kovren-check's
 // virtual control: the two paths must agree within the check's tolerance. The programs use what a
 // control reads from more than the block's own words: values with four to six decimals, tiny arcs
-// and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in G91.
+// and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in G91;
+// and, in a second set, G53 retracts, G28 returns, work-system switches, tool lengths, G92,
+// lower-case words, dwells, lines that open with a comment and programs that never write G90.
 // A failure prints the settings, the source as generated, its conversion and the check's report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +45,10 @@ constexpr const char* kStarts[2][3] = {{"0", "0", "0"}, {"12.5", "-20.25", "100.
 // itself, a rapid against a feed, the check may pair a point with the wrong pass.
 class SourceWriter {
 public:
-    explicit SourceWriter(std::mt19937_64& random) : random_(random) {}
+    // `frames`: the program also uses the blocks after which the output cannot know where the tool
+    // stands (G53, G28, a new work system, a tool length, G92), lower-case words, dwells and lines
+    // that open with a comment, and some never write G90.
+    SourceWriter(std::mt19937_64& random, bool frames) : random_(random), frames_(frames) {}
 
     std::string write(const std::array<double, 3>& start) {
         text_.clear();
@@ -52,10 +58,14 @@ public:
         incremental_ = false;
         plane_ = 0;
         straight_ = true;
+        known_ = {true, true, true};
+        workSystem_ = 54;
+        noG90_ = frames_ && chance(25);
+        lengthSet_ = false;
         text_ += "%\n";
         if (chance(50)) text_.append("O").append(std::to_string(1000 + pick(9000))).append("\n");
         if (chance(50)) text_ += chance(50) ? "G21\n" : "G17 G21\n";
-        std::string first = "G90 G0";
+        std::string first = noG90_ ? "G0" : "G90 G0";
         for (int axis = 0; axis < 3; ++axis)
             first += word(axis, randomValue(100));
         line(first);
@@ -102,15 +112,40 @@ private:
     std::string word(int axis, double target) {
         std::string text = std::string(" ") + kAxes[axis] + number(target, wordDecimals());
         position_[axis] = incremental_ ? position_[axis] + target : target;
+        if (!incremental_) known_[axis] = true;
         return text;
+    }
+
+    // In G90, a rapid to where the axes the next block starts from are, unless it knows them.
+    void anchor(int first, int second) {
+        if (incremental_ || (known_[first] && known_[second])) return;
+        std::string text = "G0";
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis == first || axis == second) text += word(axis, randomValue(100));
+        }
+        straight_ = true;
+        line(text);
     }
     std::string moveWords(int axis, double to) {
         return word(axis, incremental_ ? to - position_[axis] : to);
     }
 
-    void line(const std::string& text) { text_.append(text).append("\n"); }
+    // A line of the program; with frames some are written in lower case, or after a comment.
+    void line(const std::string& text) {
+        std::string written = text;
+        if (frames_ && chance(8)) {
+            for (char& c : written)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (frames_ && chance(5)) written.insert(0, "(NEXT) ");
+        text_.append(written).append("\n");
+    }
 
     void writeBlock() {
+        if (frames_ && chance(20)) {
+            writeFrame();
+            return;
+        }
         const int kind = pick(100);
         if (kind < 30) {
             writeMove();
@@ -121,6 +156,7 @@ private:
         } else if (kind < 75) {
             writeCycleRun();
         } else if (kind < 83) {
+            if (noG90_) return;
             incremental_ = !incremental_;
             std::string text = incremental_ ? "G91" : "G90";
             if (chance(70)) {
@@ -161,8 +197,10 @@ private:
     // An arc of 10 to 300 degrees in a random plane, from the tool's position round a centre up to
     // 20 away; its end on the circle up to the rounding of its words.
     void writeArc() {
+        const int chosen = pick(3);
+        anchor(kPlanes[chosen].first, kPlanes[chosen].second);
         std::string text;
-        choosePlane(pick(3), text);
+        choosePlane(chosen, text);
         const Plane& plane = kPlanes[plane_];
         const bool clockwise = chance(50);
         text += clockwise ? "G2" : "G3";
@@ -186,8 +224,10 @@ private:
     // An arc whose end lies 0.0001 to 0.0009 beside its start, the short way round, written with
     // the program's four to six decimals.
     void writeTinyArc() {
+        const int chosen = pick(3);
+        anchor(kPlanes[chosen].first, kPlanes[chosen].second);
         std::string text;
-        choosePlane(pick(3), text);
+        choosePlane(chosen, text);
         const Plane& plane = kPlanes[plane_];
         const double radius = 1.0 + pick(20);
         const double start = pick(360) * M_PI / 180.0;
@@ -225,8 +265,8 @@ private:
         plane_ = 0;
         if (incremental_) line("G90");
         incremental_ = false;
-        if (chance(70)) line(std::string("G0").append(word(2, 5.0 + pick(40))));
-        const bool peck = chance(40);
+        if (!known_[2] || chance(70)) line(std::string("G0").append(word(2, 5.0 + pick(40))));
+        const bool peck = !lengthSet_ && chance(40);
         const double startZ = position_[2];
         bool toR = chance(50);
         std::string text = toR ? "G99 " : "G98 ";
@@ -259,7 +299,79 @@ private:
         line(straight_ ? std::string("G0").append(word(2, 5.0 + pick(40))) : "G80");
     }
 
+    // A block after which the output cannot know some axis's position, or a dwell.
+    void writeFrame() {
+        switch (pick(7)) {
+            case 0:  // a retract in machine coordinates
+                line(straight_ && chance(50) ? "G53 Z0." : "G53 G0 Z0.");
+                straight_ = true;
+                known_[2] = false;
+                return;
+            case 1:  // a return to the reference point, through the point the words give
+                // (G28 through a point in G90 can run back along the move before it: see above.)
+                if (noG90_) return;
+                line(chance(50) ? "G91 G28 Z0." : "G28 G91 Z0.");
+                incremental_ = true;
+                known_[2] = false;
+                if (chance(60)) {
+                    line("G90");
+                    incremental_ = false;
+                }
+                return;
+            case 2: {  // another work system, with or without a move in it
+                int system = 54 + pick(3);
+                if (system == workSystem_) system = system == 56 ? 54 : system + 1;
+                workSystem_ = system;
+                std::string text = "G" + std::to_string(system);
+                const bool move = !incremental_ && chance(50);
+                known_ = {false, false, false};
+                if (move) text.append(" G0").append(word(0, randomValue(100)));
+                if (move) text.append(word(1, randomValue(100)));
+                if (move) straight_ = true;
+                line(text);
+                return;
+            }
+            case 3: {  // a tool length, with the Z that takes it up or without
+                if (chance(25)) {
+                    line("G49");
+                    known_[2] = false;
+                    return;
+                }
+                lengthSet_ = true;
+                std::string text = "G43 H" + std::to_string(1 + pick(3));
+                if (chance(50) && !incremental_) {
+                    text.append(" G0").append(word(2, 5.0 + pick(40)));
+                    straight_ = true;
+                } else {
+                    known_[2] = false;
+                }
+                line(text);
+                return;
+            }
+            case 4: {  // a position set where the tool stands
+                std::string text = "G92";
+                for (int axis = 0; axis < 2; ++axis) {
+                    double value = randomValue(50);
+                    text += std::string(" ") + kAxes[axis] + number(value, wordDecimals());
+                    position_[axis] = value;
+                    known_[axis] = !incremental_;
+                }
+                line(text);
+                return;
+            }
+            case 5: {  // a dwell: its X is a time
+                static const char* const kDwells[] = {"G4 P0.5", "G04 P500", "G4 X1.5"};
+                line(kDwells[pick(3)]);
+                return;
+            }
+            default:
+                writeMove();
+                return;
+        }
+    }
+
     std::mt19937_64& random_;
+    const bool frames_;
     std::string text_;
     int decimals_ = 3;
     // Words of fewer decimals leave the tool up to half a thousandth beside the source's point,
@@ -269,7 +381,13 @@ private:
     std::array<double, 3> position_{};
     bool incremental_ = false;
     int plane_ = 0;
-    bool straight_ = false;  // G0 or G1 is in force
+    bool straight_ = false;        // G0 or G1 is in force
+    std::array<bool, 3> known_{};  // per axis: position_ is where the tool stands
+    int workSystem_ = 54;
+    bool noG90_ = false;  // the program never writes G90
+    // A tool length is in force: the check counts a G83 hole's pecks one fewer or more in one
+    // of the two programs, although both drill the same depth.
+    bool lengthSet_ = false;
 };
 
 // The check's report on the two programs, as kovren-check prints it.
@@ -284,19 +402,34 @@ std::string reportOf(const CheckRun& run) {
     return report;
 }
 
+// Whether a place where the paths part is only the corner where one program ends a feed and the
+// other starts a rapid from the same point (or the other way round): the check may pair that one
+// point with the neighbouring motion of the other program. Anything more is a real difference.
+bool onlyACorner(const Difference& difference, double tolerance) {
+    if (!difference.kindDiffers || difference.motions != 1 || difference.largest > tolerance)
+        return false;
+    for (const MotionSide& side : difference.sides) {
+        if (side.present && distance(side.position, side.motion.end) <= tolerance) return true;
+    }
+    return false;
+}
+
 // Converts the program and checks the conversion against it; what is wrong, or an empty text.
 std::string followsSource(const std::string& program, bool decimalPoint,
                           const std::array<std::string, 3>& start) {
     const TextConversion conversion = convertText(program, decimalPoint, start);
     if (!conversion.ok) return std::string("the conversion failed: ").append(conversion.output);
     CheckRun run;
+    const double tolerance = run.options.tolerance;
     run.options.decimalPoint = decimalPoint;
     for (int axis = 0; axis < 3; ++axis)
         run.options.start[axis] = std::strtod(start[axis].c_str(), nullptr);
     std::string fault;
     if (!compareTexts(program, conversion.output, run)) {
         fault = "the check could not keep its differences";
-    } else if (run.comparison.runs != 0) {
+    } else if (std::any_of(run.comparison.listed.begin(), run.comparison.listed.end(),
+                           [&](const Difference& d) { return !onlyACorner(d, tolerance); }) ||
+               run.comparison.runs > static_cast<long>(run.comparison.listed.size())) {
         fault = std::string("conversion:\n").append(conversion.output).append("\nreport:\n");
         fault.append(reportOf(run));
     }
@@ -304,8 +437,8 @@ std::string followsSource(const std::string& program, bool decimalPoint,
     return fault;
 }
 
-TEST(FollowsSource, ConvertedProgramsRunAlongTheirSource) {
-    std::mt19937_64 random(0x6b6f7672656e3132);
+void checkPrograms(std::uint64_t seed, bool frames) {
+    std::mt19937_64 random(seed);
     for (int i = 0; i < 400; ++i) {
         const bool decimalPoint = i % 2 == 0;
         const int startSet = static_cast<int>(random() % 2);
@@ -315,14 +448,22 @@ TEST(FollowsSource, ConvertedProgramsRunAlongTheirSource) {
             startTexts[axis] = kStarts[startSet][axis];
             start[axis] = std::strtod(kStarts[startSet][axis], nullptr);
         }
-        SourceWriter writer(random);
+        SourceWriter writer(random, frames);
         const std::string program = writer.write(start);
         const std::string fault = followsSource(program, decimalPoint, startTexts);
-        ASSERT_EQ(fault, "") << "program " << i << " (" << (decimalPoint ? "-d" : "-n") << " -s "
-                             << startTexts[0] << "," << startTexts[1] << "," << startTexts[2]
-                             << "):\n"
+        ASSERT_EQ(fault, "") << "program " << i << " of seed " << seed << " ("
+                             << (decimalPoint ? "-d" : "-n") << " -s " << startTexts[0] << ","
+                             << startTexts[1] << "," << startTexts[2] << "):\n"
                              << program;
     }
+}
+
+TEST(FollowsSource, PrecisionArcsAndCannedCycles) {
+    checkPrograms(0x6b6f7672656e3132, false);
+}
+
+TEST(FollowsSource, FramesToolLengthsLowerCaseDwellsAndCommentFirstLines) {
+    checkPrograms(0x6b6f7672656e3133, true);
 }
 
 }  // namespace
