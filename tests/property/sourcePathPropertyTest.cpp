@@ -40,7 +40,8 @@ private:
         const int units = pick(2 * range + 1) - range;
         const int size = units < 0 ? -units : units;
         std::string fraction = std::to_string(size % 1000 + 1000).substr(1);
-        return (units < 0 ? "-" : "") + std::to_string(size / 1000) + "." + fraction;
+        std::string text = units < 0 ? "-" : "";
+        return text.append(std::to_string(size / 1000)).append(".").append(fraction);
     }
     std::string words(bool x, bool y, bool z, bool lower = false) {
         std::string text;
