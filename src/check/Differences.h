@@ -28,7 +28,8 @@ struct Difference {
     long number = 0;  // the source's motion at the first place, from 1
     MotionSide sides[2];
     double deviation = 0.0;    // at the first place, in the first program's units
-    bool kindDiffers = false;  // ... one program rapids where the other feeds
+    bool kindDiffers = false;  // ... one program rapids where the other feeds, or compensates the
+                               // cutter on another side or with another D
     bool hasHazard = false;
     int hazardSide = 0;  // 0: the source, 1: the conversion
     Hazard hazard;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ModalState.h"
 #include "check/Motion.h"
 #include "check/Vec3.h"
 #include "check/machineTables.h"
@@ -42,7 +43,9 @@ struct MachineState {
     double activeLength = 0.0;   // the tool length G43/G44 selected; 0 after G49
     double appliedLength = 0.0;  // the tool length the machine's Z has taken up so far
     int toolNumber = 0;          // the last T word
-    bool retractToR = false;     // G99; G98 at power-on
+    CutterCompensation compensation = CutterCompensation::Off;  // G40 at power-on
+    int radiusRegister = 0;   // the last D word: the register of the cutter radius
+    bool retractToR = false;  // G99; G98 at power-on
     CycleWords cycle;
     bool absoluteArcCentres = false;  // G90.1: I, J, K are positions; G91.1 (power-on): distances
                                       // from the arc's start

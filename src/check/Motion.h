@@ -15,6 +15,8 @@ struct Motion {
     Vec3 start{};             // machine coordinates, millimetres
     Vec3 end{};
     Vec3 centre{};  // arcs only: in the plane, with the start's value on the third axis
+    CutterCompensation compensation = CutterCompensation::Off;  // in force during the motion
+    int radiusRegister = 0;                                     // its D, while compensation is on
 };
 
 inline bool isArc(MotionKind kind) {

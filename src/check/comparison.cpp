@@ -83,7 +83,16 @@ struct PathPoint {
     long motion = 0;      // the motion the piece belongs to, by the program's count
     bool rapid = false;   // the piece that leads here is a rapid
     bool lead = false;    // no piece leads here: the path's first point
+    CutterCompensation compensation = CutterCompensation::Off;  // ... and its cutter compensation
+    int radiusRegister = 0;
 };
+
+// Whether two pieces are run alike: both rapids or both feeds, compensated on the same side with
+// the same D.
+bool sameRunning(const PathPoint& a, const PathPoint& b) {
+    return a.rapid == b.rapid && a.compensation == b.compensation &&
+           a.radiusRegister == b.radiusRegister;
+}
 
 // The start of a line for the report: no line feed, no control characters, at most
 // kExcerptSize - 1 bytes, cut before a UTF-8 sequence rather than inside one.
@@ -154,11 +163,13 @@ void tracePoint(PathStream& path, const PathPoint& point) {
     ++trace->count[path.side];
 }
 
-void addPoint(PathStream& path, const Vec3& at, long motion, bool rapid) {
+void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made) {
     PathPoint point;
     point.point = at;
     point.motion = motion;
-    point.rapid = rapid;
+    point.rapid = made.kind == MotionKind::Rapid;
+    point.compensation = made.compensation;
+    point.radiusRegister = made.radiusRegister;
     point.lead = path.size() == 0;
     if (!point.lead) {
         const PathPoint& last = path.points.back();
@@ -177,18 +188,17 @@ bool readMotion(PathStream& path) {
         path.ended = true;
         if (path.size() == 0) {
             path.motions.push_back(slot);
-            addPoint(path, slot.position, path.firstMotion, true);
+            addPoint(path, slot.position, path.firstMotion, Motion{});
         }
         return false;
     }
     path.motions.push_back(slot);
     const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
     const Motion& motion = slot.motion;
-    const bool rapid = motion.kind == MotionKind::Rapid;
     if (path.size() == 0 || distance(path.points.back().point, motion.start) > kPointNoise)
-        addPoint(path, motion.start, number, rapid);
+        addPoint(path, motion.start, number, motion);
     if (!isArc(motion.kind)) {
-        addPoint(path, motion.end, number, rapid);
+        addPoint(path, motion.end, number, motion);
         return true;
     }
     // Chords a quarter of the tolerance off the arc at most; never finer than the doubles hold.
@@ -196,7 +206,7 @@ bool readMotion(PathStream& path) {
     const int pieces = arcPieces(motion, deviation);
     const ArcChords chords(motion, pieces);
     for (int piece = 1; piece <= pieces; ++piece)
-        addPoint(path, chords.point(piece), number, rapid);
+        addPoint(path, chords.point(piece), number, motion);
     return true;
 }
 
@@ -263,12 +273,13 @@ double distanceToPiece(const PathStream& path, long piece, const Vec3& p) {
     return closestOnPiece(p, path.point(piece).point, path.point(piece + 1).point, 0.0, t, closest);
 }
 
-// Whether one of the pieces next to the place is of the point's kind and within the tolerance:
-// where a rapid meets a feed, the place may fall a hair on the other side of the corner.
+// Whether one of the pieces next to the place is run as the point's and within the tolerance:
+// where a rapid meets a feed, or compensation starts, the place may fall a hair on the other side
+// of the corner.
 bool kindNearby(const PathStream& path, long piece, const PathPoint& point, double tolerance) {
     for (long other : {piece - 1, piece + 1}) {
         if (other < path.firstPoint || other + 1 >= path.size()) continue;
-        if (path.point(other + 1).rapid == point.rapid &&
+        if (sameRunning(path.point(other + 1), point) &&
             distanceToPiece(path, other, point.point) <= tolerance + kPointNoise) {
             return true;
         }
@@ -302,10 +313,10 @@ Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) 
         if (found || apart < place.distance) place = {apart, piece, t, closest, false};
         if (apart <= tolerance + kPointNoise) found = true;
     }
-    // The kind of motion that arrives at the place.
+    // The kind of motion and the compensation that arrive at the place.
     long piece = place.piece;
     if (place.t <= 0.0 && piece > onto.firstPoint && piece > placer.piece) --piece;
-    if (!point.lead && onto.point(piece + 1).rapid != point.rapid &&
+    if (!point.lead && !sameRunning(onto.point(piece + 1), point) &&
         !kindNearby(onto, piece, point, tolerance)) {
         place.kindDiffers = true;
     }

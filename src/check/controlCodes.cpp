@@ -9,9 +9,6 @@ namespace {
 // A known code that sets none of the groups the model runs.
 void noteOutsideCode(GCode code, BlockEvents& events) {
     switch (code) {
-        case GCode::G41:
-        case GCode::G42:
-            return addNote(events, NoteKind::CutterCompensation, tenthsOf(code));
         case GCode::G65:
         case GCode::G66:
         case GCode::G67:
@@ -20,7 +17,6 @@ void noteOutsideCode(GCode code, BlockEvents& events) {
         case GCode::G50:
         case GCode::G50_1:
         case GCode::G69:
-        case GCode::G40:  // cutter compensation off
         case GCode::G61:  // exact stop and blending: how the path is run, not where it goes
         case GCode::G64:
         case GCode::G94:  // feed per minute or per revolution

@@ -91,6 +91,13 @@ void selectWorkOffset(GCode code, const BlockWords& words, MachineState& state,
     state.workOffset = index;
 }
 
+void selectCompensation(GCode code, MachineState& state, BlockEvents& events) {
+    state.compensation = code == GCode::G41   ? CutterCompensation::Left
+                         : code == GCode::G42 ? CutterCompensation::Right
+                                              : CutterCompensation::Off;
+    if (code != GCode::G40) addNote(events, NoteKind::CutterCompensation, tenthsOf(code));
+}
+
 void applyModalCodes(const ControlCodes& codes, const BlockWords& words, MachineState& state,
                      BlockEvents& events) {
     if (codes.plane) {
@@ -109,6 +116,8 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
     }
     if (codes.retract) state.retractToR = codes.retract == GCode::G99;
     if (codes.arcCentres) state.absoluteArcCentres = codes.arcCentres == GCode::G90_1;
+    if (words['D'].present) state.radiusRegister = wholeNumber(words['D'].value);
+    if (codes.compensation) selectCompensation(*codes.compensation, state, events);
 }
 
 // Whether the block reads or moves the tool's position. G10 L2 and G52 set their values as

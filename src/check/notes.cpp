@@ -71,7 +71,8 @@ std::string noteText(const NoteEvent& event) {
             return codeText('G', code) + " is not modelled";
         case NoteKind::CutterCompensation:
             return codeText('G', code) +
-                   " cutter compensation is not modelled; the programmed path is compared";
+                   " cutter compensation: its side and D are compared at every motion, the offset "
+                   "path is not modelled";
         case NoteKind::Subprogram:
             return codeText('M', code) + " calls a subprogram, which is not followed";
         case NoteKind::SubprogramEnd:

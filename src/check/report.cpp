@@ -26,6 +26,13 @@ const char* kindText(const Motion& motion) {
     return "motion";
 }
 
+// "G40", "G41 D1", "G42 D12".
+std::string compensationText(const Motion& motion) {
+    if (motion.compensation == CutterCompensation::Off) return "G40";
+    const char* side = motion.compensation == CutterCompensation::Left ? "G41" : "G42";
+    return std::string(side) + " D" + std::to_string(motion.radiusRegister);
+}
+
 void printPoint(std::FILE* out, const Vec3& point, double unit) {
     std::fprintf(out, "X%.4f Y%.4f Z%.4f", point[0] / unit, point[1] / unit, point[2] / unit);
 }
@@ -55,11 +62,17 @@ void printDifference(std::FILE* out, const Difference& difference, const Program
     std::fprintf(out, "\nmotion %ld is %.4f apart\n", difference.number, difference.deviation);
     printSide(out, source, difference.sides[0], width);
     printSide(out, converted, difference.sides[1], width);
-    if (difference.kindDiffers) {
-        const bool sourceRapids = difference.sides[0].motion.kind == MotionKind::Rapid;
+    const Motion& sourceMotion = difference.sides[0].motion;
+    const Motion& convertedMotion = difference.sides[1].motion;
+    const bool sourceRapids = sourceMotion.kind == MotionKind::Rapid;
+    if (difference.kindDiffers && sourceRapids != (convertedMotion.kind == MotionKind::Rapid)) {
         std::fprintf(out, "    %s rapids where %s feeds\n",
                      (sourceRapids ? source : converted).name.c_str(),
                      (sourceRapids ? converted : source).name.c_str());
+    } else if (difference.kindDiffers) {
+        std::fprintf(out, "    %s cuts with %s where %s cuts with %s\n", source.name.c_str(),
+                     compensationText(sourceMotion).c_str(), converted.name.c_str(),
+                     compensationText(convertedMotion).c_str());
     }
     if (!difference.hasHazard) {
         std::fputs("    why: no hazard seen in either program up to this motion\n", out);

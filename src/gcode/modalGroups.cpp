@@ -58,6 +58,10 @@ CodeSort sortGCode(int tenths, ModalGroups& groups) {
         case GCode::G90_1:
         case GCode::G91_1:
             return setGroup(groups.arcCentres, code);
+        case GCode::G40:
+        case GCode::G41:
+        case GCode::G42:
+            return setGroup(groups.compensation, code);
         case GCode::G10:
         case GCode::G28:
         case GCode::G30:

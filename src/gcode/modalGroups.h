@@ -21,26 +21,27 @@ constexpr int tenthsOf(MCode code) {
 // A block's G codes sorted into the modal groups a mill control keeps; none where the block has
 // no code of the group. G80, G53, G92.1 and G4 act on this block only and are flags.
 struct ModalGroups {
-    std::optional<GCode> motion;      // G0 .. G3, G73, G81 .. G89
-    std::optional<GCode> plane;       // G17 .. G19
-    std::optional<GCode> units;       // G20, G21
-    std::optional<GCode> length;      // G43, G44, G49
-    std::optional<GCode> workSystem;  // G54 .. G59, G54.1
-    std::optional<GCode> distance;    // G90, G91
-    std::optional<GCode> retract;     // G98, G99
-    std::optional<GCode> axisUser;    // G10, G28, G30, G52, G92: a code that takes the axis words
-    std::optional<GCode> arcCentres;  // G90.1, G91.1
-    bool cancelCycle = false;         // G80, which a safe-start block gives beside G0
-    bool machineCoordinates = false;  // G53
-    bool clearShift = false;          // G92.1
-    bool dwell = false;               // G4
+    std::optional<GCode> motion;        // G0 .. G3, G73, G81 .. G89
+    std::optional<GCode> plane;         // G17 .. G19
+    std::optional<GCode> units;         // G20, G21
+    std::optional<GCode> length;        // G43, G44, G49
+    std::optional<GCode> workSystem;    // G54 .. G59, G54.1
+    std::optional<GCode> distance;      // G90, G91
+    std::optional<GCode> retract;       // G98, G99
+    std::optional<GCode> axisUser;      // G10, G28, G30, G52, G92: a code that takes the axis words
+    std::optional<GCode> arcCentres;    // G90.1, G91.1
+    std::optional<GCode> compensation;  // G40, G41, G42
+    bool cancelCycle = false;           // G80, which a safe-start block gives beside G0
+    bool machineCoordinates = false;    // G53
+    bool clearShift = false;            // G92.1
+    bool dwell = false;                 // G4
 };
 
 // What sortGCode did with a code.
 enum class CodeSort : std::uint8_t {
     Grouped,   // it set its group or flag
     Replaced,  // it replaced another code of its group: the last one counts ("G0 G1" -> G1)
-    Outside,   // a known code of none of these groups (G41, G59.1, G65, G74, G94 ...): left to
+    Outside,   // a known code of none of these groups (G59.1, G65, G74, G94 ...): left to
                // the caller
     Unknown,   // no code of the named set (G5, G54.2, an odd number)
 };

@@ -239,6 +239,18 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
         {"%\nG90 G0 X1.\n%\n", "%\nG91 G0 X1.\n%\nG0 X5.\n", 0, 0,
          "the second % ends the tape: what follows it is never run"},
         {"G90 G0 X1.\n%\nG0 X5.\n", "G91 G0 X1.\n", 0, 0, "a % after the program body ends it too"},
+        {"G90 G0 X0 Y0 Z0\nG41 D1 G1 X10. F100\nX20.\nG40 X30.\n",
+         "G91 G0 X0 Y0 Z0\nG1 X10. F100\nX10.\nX10.\n", 1, 1,
+         "a conversion that loses G41 D1 cuts on the programmed line, a cutter radius off"},
+        {"G90 G0 X0 Y0 Z0\nG41 D1 G1 X10. F100\nX20.\nG40 X30.\n",
+         "G91 G0 X0 Y0 Z0\nG42 D1 G1 X10. F100\nX10.\nG40 X10.\n", 1, 1,
+         "G42 cuts on the other side of the line"},
+        {"G90 G0 X0 Y0 Z0\nG41 D1 G1 X10. F100\nX20.\nG40 X30.\n",
+         "G91 G0 X0 Y0 Z0\nG41 D2 G1 X10. F100\nX10.\nG40 X10.\n", 1, 1,
+         "D2 takes another register's radius"},
+        {"G90 G0 X0 Y0 Z0\nD1\nG41 G1 X10. F100\nX20.\nG40 X30.\n",
+         "G91 G0 X0 Y0 Z0\nG41 G1 X10. D1 F100\nX10.\nG40 X10.\n", 0, 0,
+         "D is modal: set before G41 or beside it, the same register"},
     };
     ScratchDir scratch;
     for (const Row& row : rows) {
