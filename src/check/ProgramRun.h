@@ -4,6 +4,7 @@
 
 #include "Block.h"
 #include "TextInput.h"
+#include "check/BlockDelete.h"
 #include "check/Hazard.h"
 #include "check/MachineState.h"
 #include "check/Note.h"
@@ -35,6 +36,7 @@ struct ProgramRun {
     bool absoluteSeen = false;      // the hazard of moves in G90 before any G91 has been told
     long firstIncrementalLine = 0;  // the line of the first G91; 0 until there is one
     NoteTable notes;
-    bool finished = false;    // no motion is left: M2, M30, M99 or the end of the file
-    bool readFailed = false;  // the file could not be read to its end
+    BlockDeleteLedger* deletes = nullptr;  // shared by both programs of a check, when kept
+    bool finished = false;                 // no motion is left: M2, M30, M99 or the end of the file
+    bool readFailed = false;               // the file could not be read to its end
 };

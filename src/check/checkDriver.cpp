@@ -92,6 +92,7 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
     const CheckOptions& options = run.options;
     startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
     startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
+    run.source.deletes = run.converted.deletes = &run.deletes;
     if (!options.svg.empty()) run.comparison.trace = &run.trace;
     if (!compareRuns(run.source, run.converted, options, run.comparison)) {
         reportReadFailure(run, err);
@@ -119,6 +120,7 @@ bool compareTexts(std::string_view sourceText, std::string_view convertedText, C
     openMemoryInput(run.converted.source, convertedText);
     startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
     startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
+    run.source.deletes = run.converted.deletes = &run.deletes;
     return compareRuns(run.source, run.converted, options, run.comparison);
 }
 

@@ -25,6 +25,7 @@ struct CheckRun {
     ProgramRun converted;
     Comparison comparison;
     PathTrace trace;  // the points of both paths, with --svg
+    BlockDeleteLedger deletes;
 };
 
 // The phases of a check: the command line, both files, the comparison, the report on `out`.

@@ -288,6 +288,7 @@ void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state,
                   BlockEvents& events) {
     addMove(kind, targetOf(words, state), state, queue);
     takeUpToolLength(words, state);
+    events.axisMove = true;
     events.absoluteAxisMove = !state.incremental;
 }
 
@@ -342,6 +343,7 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
     state.machine = arc.end;
     takeUpToolLength(words, state);
     events.arc = isArc(arc.kind);
+    events.axisMove = hasAxisWords(words);
     events.absoluteAxisMove = hasAxisWords(words) && !state.incremental;
 }
 
@@ -416,6 +418,7 @@ void startHoles(const BlockWords& words, MachineState& state, MotionQueue& queue
     holes.stepY = state.incremental ? target[1] - state.machine[1] : 0.0;
     state.appliedLength = state.activeLength;
     events.cycleHole = true;
+    events.axisMove = true;
     events.absoluteAxisMove = !state.incremental;
     makeNextHole(state, queue, events);
 }

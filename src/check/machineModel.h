@@ -54,6 +54,7 @@ struct BlockEvents {
                                     // thousandth on each axis of its plane (program units)
     bool cycleHole = false;         // the block drilled a hole
     bool absoluteAxisMove = false;  // axis words moved the tool in G90
+    bool axisMove = false;          // axis words moved the tool, in G90 or G91
 };
 
 // Runs one block on the control: its modal codes first (plane, units, tool length, work offset,

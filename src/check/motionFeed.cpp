@@ -47,6 +47,24 @@ void recordEvents(ProgramRun& run) {
     }
 }
 
+// Files a "/" block that moved the tool, and pairs it with the other program's when that one has
+// been read: a source position against a conversion increment is a hazard.
+void recordDeletableMove(ProgramRun& run) {
+    BlockDeleteLedger* ledger = run.deletes;
+    if (ledger == nullptr || !run.words.blockDelete || !run.events.axisMove) return;
+    const int side = run.role == ProgramRole::Source ? 0 : 1;
+    ledger->waiting[side].push_back({run.line, run.state.incremental});
+    while (!ledger->waiting[0].empty() && !ledger->waiting[1].empty()) {
+        const DeletableMove source = ledger->waiting[0].front();
+        const DeletableMove converted = ledger->waiting[1].front();
+        ledger->waiting[0].pop_front();
+        ledger->waiting[1].pop_front();
+        if (source.increment || !converted.increment) continue;
+        if (ledger->hazards++ < kListedBlockDeletes)
+            ledger->listed.emplace_back(source.line, converted.line);
+    }
+}
+
 // Reads and runs the next block. False at the end of the program or of the file.
 bool runNextBlock(ProgramRun& run) {
     if (run.state.ended) return false;
@@ -59,6 +77,7 @@ bool runNextBlock(ProgramRun& run) {
     readBlockWords(run.block.text(), run.decimalPoint, run.line == 1, run.words, run.scratch);
     runBlock(run.words, run.state, run.queue, run.events);
     recordEvents(run);
+    recordDeletableMove(run);
     return true;
 }
 

@@ -128,6 +128,21 @@ void printUnmodelled(std::FILE* out, const ProgramRun& run, bool parted) {
     std::fputc('\n', out);
 }
 
+// "block delete: with the switch on, b.nc line 7 skips an increment where a.nc line 7 skips a
+// position; every later position shifts"
+void printBlockDeletes(std::FILE* out, const ProgramRun& source, const ProgramRun& converted) {
+    const BlockDeleteLedger* ledger = source.deletes;
+    if (ledger == nullptr) return;
+    for (const auto& [sourceLine, convertedLine] : ledger->listed) {
+        std::fprintf(out,
+                     "block delete: with the switch on, %s line %ld skips an increment where %s "
+                     "line %ld skips a position; every later position shifts\n",
+                     converted.name.c_str(), convertedLine, source.name.c_str(), sourceLine);
+    }
+    const long more = ledger->hazards - static_cast<long>(ledger->listed.size());
+    if (more > 0) std::fprintf(out, "block delete: and %ld more such blocks\n", more);
+}
+
 }  // namespace
 
 bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
@@ -136,6 +151,7 @@ bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun&
                  comparison.differing, comparison.maxDeviation);
     printUnmodelled(out, source, comparison.runs > 0);
     printUnmodelled(out, converted, comparison.runs > 0);
+    printBlockDeletes(out, source, converted);
     if (comparison.spill != nullptr) {
         if (!printSpilled(out, comparison, source, converted)) return false;
     } else {

@@ -40,6 +40,7 @@ struct BlockWords {
     int mCount = 0;
     bool codesDropped = false;  // more G or M words than kept
     bool hasWords = false;
+    bool blockDelete = false;  // the block begins with "/": a control skips it with the switch on
     bool percentLine = false;  // a line that begins with "%": the start or the end of the tape
     ReadProblem problem = ReadProblem::None;
     char problemLetter = 0;         // the letter of the word that made the block unreadable

@@ -224,6 +224,7 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
         return;
     }
     if (i < line.size() && line[i] == '/') {  // block delete ("/" or "/2") is off: the block runs
+        words.blockDelete = true;
         ++i;
         while (i < line.size() && isDigit(line[i]))
             ++i;

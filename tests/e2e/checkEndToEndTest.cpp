@@ -264,6 +264,37 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
     }
 }
 
+// Both programs run with the block delete switch off; a "/" block where the conversion writes an
+// increment and the source a position is reported, since with the switch on a control skips it
+// and every later position of the conversion shifts by it.
+TEST(CheckPairs, BlockDeleteIncrementsAreReported) {
+    struct Row {
+        const char* source;
+        const char* converted;
+        const char* report;  // the report's line about block delete, or "" for none
+    };
+    const Row rows[] = {
+        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n",
+         "block delete: with the switch on, converted.nc line 2 skips an increment where source.nc "
+         "line 2 skips a position; every later position shifts"},
+        {"G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", ""},
+        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/G90 X5.\nG91 X2.\n", ""},
+    };
+    ScratchDir scratch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.converted);
+        scratch.write("source.nc", row.source);
+        scratch.write("converted.nc", row.converted);
+        const RunResult run =
+            runProgram(KOVREN_CHECK_BINARY, scratch, {"source.nc", "converted.nc", "-s", "0,0,0"});
+        EXPECT_EQ(run.status, 0) << run.console;
+        const std::size_t at = run.console.find("block delete:");
+        const std::string line =
+            at == std::string::npos ? "" : run.console.substr(at, run.console.find('\n', at) - at);
+        EXPECT_EQ(line, row.report);
+    }
+}
+
 TEST(CheckPairs, AllListsEveryRun) {
     ScratchDir scratch;
     std::string source = "G90 G1\n";
