@@ -1,6 +1,8 @@
 #include "conversion/tinyArcs.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "coordinates/formatFixed.h"
 #include "coordinates/wordRules.h"
@@ -37,6 +39,34 @@ int writtenDecimals(std::string_view code, std::size_t letter, bool decimalPoint
     return fine != 0 ? fine : 3;
 }
 
+// The centre word of a plane axis: I for X, J for Y, K for Z.
+char centreLetterOf(char axis) {
+    return axis == 'X' ? 'I' : axis == 'Y' ? 'J' : 'K';
+}
+
+// The way the arc leaves its start, along the plane's two axes (first, second): its centre words
+// (I, J, K from the start; a missing one is 0) turned a quarter against or with the arc. None for
+// an arc given by R, or without centre words.
+std::optional<std::array<double, 2>> startTangent(std::string_view code, const BlockRecord& record,
+                                                  const ConversionState& state) {
+    const PlaneAxes plane = planeAxes(state.modal.plane);
+    double centre[2] = {0.0, 0.0};
+    bool found = false;
+    for (const WordSpan& span : record.words) {
+        const char letter = wordLetter(code[span.letter]);
+        if (letter == 'R') return std::nullopt;
+        const int which = letter == centreLetterOf(plane.first)    ? 0
+                          : letter == centreLetterOf(plane.second) ? 1
+                                                                   : -1;
+        if (which < 0) continue;
+        centre[which] = readWordValue(code, span.letter, state.decimalPoint).value;
+        found = true;
+    }
+    if (!found) return std::nullopt;
+    if (state.modal.motion == MotionMode::ArcCounter) return std::array{centre[1], -centre[0]};
+    return std::array{-centre[1], centre[0]};
+}
+
 }  // namespace
 
 bool isPlaneAxisWord(std::string_view code, std::size_t letter, const ConversionState& state) {
@@ -67,11 +97,26 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
     const double moves[2] = {trial.current.axis(plane.first) - start.axis(plane.first),
                              trial.current.axis(plane.second) - start.axis(plane.second)};
     if (moves[0] == 0.0 && moves[1] == 0.0) return arc;  // a full circle in the source too
-    const int larger = std::fabs(moves[1]) > std::fabs(moves[0]) ? 1 : 0;
+    int axis = std::fabs(moves[1]) > std::fabs(moves[0]) ? 1 : 0;
+    double sign = moves[axis];
+    // The unit must leave the end on the side of the start the source's end lies on, seen from the
+    // centre: on the other side the arc runs the long way round, nearly a full circle. Where the
+    // larger move runs towards or away from the centre, the unit goes along the arc instead:
+    //   at (0.0004, -0.0001), G17: "G2 X0. Y0. I5. J0." -> "G2  Y0.001 I5. ", not "X-0.001"
+    if (const std::optional<std::array<double, 2>> along = startTangent(code, record, state)) {
+        const double side = moves[0] * (*along)[0] + moves[1] * (*along)[1];
+        const double unitSide = (axis == 0 ? 1.0 : 0.0) * std::copysign(1.0, sign) * (*along)[0] +
+                                (axis == 1 ? 1.0 : 0.0) * std::copysign(1.0, sign) * (*along)[1];
+        const int across = std::fabs((*along)[1]) > std::fabs((*along)[0]) ? 1 : 0;
+        if (side != 0.0 && unitSide * side <= 0.0 && lastWord[across] != CodeWords::kNone) {
+            axis = across;
+            sign = std::copysign(1.0, (*along)[across]) * std::copysign(1.0, side);
+        }
+    }
     arc.applies = true;
-    arc.letter = lastWord[larger];
+    arc.letter = lastWord[axis];
     arc.decimals = writtenDecimals(code, arc.letter, state.decimalPoint);
-    arc.unit = std::copysign(kUnits[arc.decimals], moves[larger]);
+    arc.unit = std::copysign(kUnits[arc.decimals], sign);
     return arc;
 }
 

@@ -16,8 +16,10 @@ inline bool isArcMotion(MotionMode motion) {
 // written ending on its start, and a control runs that as a full circle. Such an arc is written
 // ending one unit of the last decimal beside its start instead, on the plane axis it moves more
 // along, with that axis's sign; the machine moves by what is written and the next word makes up
-// the rest:
+// the rest. When that unit would leave the end on the other side of the start, seen from the
+// centre (I, J, K), it goes on the other plane axis, along the arc, so that the arc stays short:
 //   at (10.0004, 0), G17: "G3 X10. Y0. I5. J0." -> "G3  I5. "
+//   at (0.0004, -0.0001), G17: "G2 X0. Y0. I5. J0." -> "G2  Y0.001 I5. "
 struct TinyArcEnd {
     bool applies = false;
     std::size_t letter = 0;  // the index in the code of the word that carries the unit
