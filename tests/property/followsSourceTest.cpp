@@ -427,6 +427,9 @@ std::string followsSource(const std::string& program, bool decimalPoint,
     std::string fault;
     if (!compareTexts(program, conversion.output, run)) {
         fault = "the check could not keep its differences";
+    } else if (run.source.notes.unmodelled != 0 || run.converted.notes.unmodelled != 0) {
+        fault = std::string("a block the virtual control does not model: no verdict\n");
+        fault.append(reportOf(run));
     } else if (std::any_of(run.comparison.listed.begin(), run.comparison.listed.end(),
                            [&](const Difference& d) { return !onlyACorner(d, tolerance); }) ||
                run.comparison.runs > static_cast<long>(run.comparison.listed.size())) {
