@@ -19,7 +19,7 @@
 
 #include "check/checkDriver.h"
 #include "check/report.h"
-#include "property/convertText.h"
+#include "fuzz/convertInMemory.h"
 
 namespace {
 
@@ -417,8 +417,13 @@ bool onlyACorner(const Difference& difference, double tolerance) {
 // Converts the program and checks the conversion against it; what is wrong, or an empty text.
 std::string followsSource(const std::string& program, bool decimalPoint,
                           const std::array<std::string, 3>& start) {
-    const TextConversion conversion = convertText(program, decimalPoint, start);
-    if (!conversion.ok) return std::string("the conversion failed: ").append(conversion.output);
+    MemorySettings settings;
+    settings.decimalPoint = decimalPoint;
+    settings.start = start;
+    const MemoryRun conversion = convertInMemory(program, settings);
+    if (conversion.status != Status::Ok) {
+        return std::string("the conversion failed: ").append(conversion.console);
+    }
     CheckRun run;
     const double tolerance = run.options.tolerance;
     run.options.decimalPoint = decimalPoint;
