@@ -130,16 +130,21 @@ inline OptionsRun runOptionsCase(const OptionsCase& c) {
     return result;
 }
 
-// What must hold after any command line and any answers: "-h" shows the help screen and touches no
-// file; nothing else ends as if it had been "-h"; writing never fails here (no full disk); and the
-// input program is never changed. Returns what went wrong, or an empty text.
+// What must hold after any command line and any answers: "-h" (or "--help") shows the help screen
+// and touches no file; "--version" without it prints one line and touches no file; nothing else
+// ends as if it had been either; writing never fails here (no full disk); and the input program is
+// never changed. Returns what went wrong, or an empty text.
 inline std::string findOptionsFault(const OptionsCase& c, const OptionsRun& run,
                                     const OptionsScratch& scratch) {
-    bool help = false;
-    for (const std::string& arg : c.args)
-        help = help || arg == "-h";
+    bool showsHelp = false;
+    bool showsVersion = false;
+    for (const std::string& arg : c.args) {
+        showsHelp = showsHelp || arg == "-h" || arg == "--help";
+        showsVersion = showsVersion || arg == "--version";
+    }
+    const bool help = showsHelp || showsVersion;  // both end the run before any file is opened
     if (help != (run.status == Status::Done)) return "help screen status";
-    if (help && run.console != kHelpText) return "help screen text";
+    if (showsHelp && run.console != kHelpText) return "help screen text";
     if (run.status == Status::CloseFailed) return "the output could not be written";
     for (const ScratchFile& file : kScratchFiles) {
         if (scratch.read(file.name) == file.bytes) continue;
