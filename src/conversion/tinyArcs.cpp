@@ -97,6 +97,8 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
     const double moves[2] = {trial.current.axis(plane.first) - start.axis(plane.first),
                              trial.current.axis(plane.second) - start.axis(plane.second)};
     if (moves[0] == 0.0 && moves[1] == 0.0) return arc;  // a full circle in the source too
+    // An infinite position (a number beyond the largest double) gives no direction to go by.
+    if (!std::isfinite(moves[0]) || !std::isfinite(moves[1])) return arc;
     int axis = std::fabs(moves[1]) > std::fabs(moves[0]) ? 1 : 0;
     double sign = moves[axis];
     // The unit must leave the end on the side of the start the source's end lies on, seen from the
@@ -113,6 +115,7 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
             sign = std::copysign(1.0, (*along)[across]) * std::copysign(1.0, side);
         }
     }
+    if (lastWord[axis] == CodeWords::kNone) return arc;  // no word of that axis to write it on
     arc.applies = true;
     arc.letter = lastWord[axis];
     arc.decimals = writtenDecimals(code, arc.letter, state.decimalPoint);
