@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "check/Control.h"
 #include "check/Vec3.h"
 
 // What the command line asks of a check.
@@ -13,6 +14,8 @@ struct CheckOptions {
     double tolerance = 0.001;  // --tolerance T: a distance in space, in the programs' own units
     bool all = false;          // --all: list every run of places where the paths part
     std::string svg;           // --svg FILE: draw both paths there; empty: no picture
-    bool help = false;         // -h, --help
-    bool version = false;      // --version
+    bool controls[2] = {true, true};  // --control fanuc|linuxcnc: the control models to run, by
+                                      // Control; both by default
+    bool help = false;                // -h, --help
+    bool version = false;             // --version
 };

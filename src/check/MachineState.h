@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ModalState.h"
+#include "check/Control.h"
 #include "check/Motion.h"
 #include "check/Vec3.h"
 #include "check/machineTables.h"
@@ -35,14 +36,18 @@ struct MachineState {
     MoveMode motion = MoveMode::Rapid;  // G0 at power-on
     MoveMode motionBeforeCycle = MoveMode::Rapid;  // what G80 returns to
     Plane plane = Plane::XY;
-    bool inch = false;   // G20; G21 at power-on
-    int workOffset = 0;  // 0 .. 5: G54 .. G59; kWorkOffsets + n - 1: G54.1 Pn
+    bool inch = false;                 // G20; G21 at power-on
+    Control control = Control::Fanuc;  // how the codes controls disagree on are read
+    int workOffset = 0;  // 0 .. 8: G54 .. G59, G59.1 .. G59.3; kWorkOffsets + n - 1: G54.1 Pn
     std::array<Vec3, kWorkOffsets> workOffsets{};
-    Vec3 localShift{};           // G52
-    Vec3 g92Shift{};             // G92
+    std::array<Vec3, kExtendedOffsets> extendedOffsets{};  // G54.1 P1 .. P300
+    Vec3 localShift{};                                     // G52
+    Vec3 g92Shift{};                                       // G92
     double activeLength = 0.0;   // the tool length G43/G44 selected; 0 after G49
     double appliedLength = 0.0;  // the tool length the machine's Z has taken up so far
-    int toolNumber = 0;          // the last T word
+    int toolNumber = 0;          // the last T word: the tool selected for the next M6
+    int spindleTool = 0;         // the tool the last M6 put in the spindle
+    int lengthRegister = 0;      // the last H word
     CutterCompensation compensation = CutterCompensation::Off;  // G40 at power-on
     int radiusRegister = 0;   // the last D word: the register of the cutter radius
     bool retractToR = false;  // G99; G98 at power-on

@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T] [--all]\n"
-    "                    [--svg FILE]\n";
+    "                    [--svg FILE] [--control fanuc|linuxcnc]\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -28,6 +28,8 @@ constexpr char kHelp[] =
     "                 (not per axis), in program units (default 0.001)\n"
     "  --all          list every run of places where the paths part, not only the first 20\n"
     "  --svg FILE     draw both paths into FILE (SVG): top and side view, places marked\n"
+    "  --control C    run on one control model only, fanuc or linuxcnc (default both: the\n"
+    "                 paths agree only when they agree on each)\n"
     "  -h, --help     show this text\n"
     "  --version      show the program's name and version\n"
     "\n"
@@ -71,6 +73,82 @@ int exitCodeOf(CheckStatus status) {
     return 2;
 }
 
+namespace {
+
+// The verdict of a finished comparison.
+CheckStatus verdictOf(const CheckRun& run) {
+    if (run.comparison.runs > 0) return CheckStatus::Differ;
+    const bool modelled = run.source.notes.unmodelled == 0 && run.converted.notes.unmodelled == 0;
+    return modelled ? CheckStatus::Agree : CheckStatus::Undecided;
+}
+
+// How much a verdict says against the conversion: the report shows the worst.
+int weightOf(CheckStatus status) {
+    return status == CheckStatus::Differ ? 2 : status == CheckStatus::Undecided ? 1 : 0;
+}
+
+void startRuns(CheckRun& run, Control control) {
+    const CheckOptions& options = run.options;
+    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start, control);
+    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start,
+                    control);
+    run.source.deletes = run.converted.deletes = &run.deletes;
+    if (!options.svg.empty()) run.comparison.trace = &run.trace;
+    run.shown = control;
+}
+
+// Both files compared on one control model. Failed when a file cannot be opened or read.
+CheckStatus checkOnControl(CheckRun& run, Control control, std::FILE* err) {
+    if (!openProgram(run.source, run.options.names[0], err)) return CheckStatus::Failed;
+    if (!openProgram(run.converted, run.options.names[1], err)) return CheckStatus::Failed;
+    startRuns(run, control);
+    if (!compareRuns(run.source, run.converted, run.options, run.comparison)) {
+        reportReadFailure(run, err);
+        return CheckStatus::Failed;
+    }
+    return verdictOf(run);
+}
+
+// Exchanges the results of two checks of the same files, so that `run` keeps the other's.
+void swapResults(CheckRun& run, CheckRun& other) {
+    std::swap(run.source, other.source);
+    std::swap(run.converted, other.converted);
+    std::swap(run.comparison, other.comparison);
+    std::swap(run.trace, other.trace);
+    std::swap(run.deletes, other.deletes);
+    std::swap(run.shown, other.shown);
+    for (CheckRun* each : {&run, &other}) {
+        each->source.deletes = each->converted.deletes = &each->deletes;
+        if (each->comparison.trace != nullptr) each->comparison.trace = &each->trace;
+    }
+}
+
+// "controls: fanuc differ, linuxcnc agree; the report is fanuc's", when more than one model ran
+// and one of them does not agree.
+void printControls(std::FILE* out, const CheckRun& run) {
+    int count = 0;
+    bool allAgree = true;
+    for (int i = 0; i < kControls; ++i) {
+        count += run.ran[i];
+        allAgree &= !run.ran[i] || run.outcome[i] == CheckStatus::Agree;
+    }
+    if (count < 2 || allAgree) return;
+    std::fputs("\ncontrols:", out);
+    const char* separator = " ";
+    for (int i = 0; i < kControls; ++i) {
+        if (!run.ran[i]) continue;
+        const CheckStatus outcome = run.outcome[i];
+        std::fprintf(out, "%s%s %s", separator, controlName(static_cast<Control>(i)),
+                     outcome == CheckStatus::Differ      ? "differ"
+                     : outcome == CheckStatus::Undecided ? "cannot decide"
+                                                         : "agree");
+        separator = ", ";
+    }
+    std::fprintf(out, "; the report is %s's\n", controlName(run.shown));
+}
+
+}  // namespace
+
 CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
                      std::FILE* err) {
     std::string error;
@@ -87,17 +165,32 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
         std::fputs("kovren-check " KOVREN_VERSION "\n", out);
         return CheckStatus::Agree;
     }
-    if (!openProgram(run.source, run.options.names[0], err)) return CheckStatus::Failed;
-    if (!openProgram(run.converted, run.options.names[1], err)) return CheckStatus::Failed;
-    const CheckOptions& options = run.options;
-    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
-    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
-    run.source.deletes = run.converted.deletes = &run.deletes;
-    if (!options.svg.empty()) run.comparison.trace = &run.trace;
-    if (!compareRuns(run.source, run.converted, options, run.comparison)) {
-        reportReadFailure(run, err);
-        return CheckStatus::Failed;
+    CheckStatus status = CheckStatus::Agree;
+    bool first = true;
+    for (int i = 0; i < kControls; ++i) {
+        if (!run.options.controls[i]) continue;
+        const Control control = static_cast<Control>(i);
+        CheckStatus outcome;
+        if (first) {
+            outcome = checkOnControl(run, control, err);
+            if (outcome == CheckStatus::Failed) return outcome;
+            status = outcome;
+            first = false;
+        } else {
+            CheckRun other;
+            other.options = run.options;
+            outcome = checkOnControl(other, control, err);
+            if (outcome != CheckStatus::Failed && weightOf(outcome) > weightOf(status)) {
+                swapResults(run, other);
+                status = outcome;
+            }
+            closeCheckRun(other);
+            if (outcome == CheckStatus::Failed) return outcome;
+        }
+        run.ran[i] = true;
+        run.outcome[i] = outcome;
     }
+    const CheckOptions& options = run.options;
     if (!options.svg.empty() &&
         !writePathPicture(options.svg, run.comparison, run.source, run.converted)) {
         std::fprintf(err, "kovren-check: cannot write the picture %s\n", options.svg.c_str());
@@ -107,21 +200,18 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
         reportReadFailure(run, err);
         return CheckStatus::Failed;
     }
-    if (run.comparison.runs > 0) return CheckStatus::Differ;
-    const bool modelled = run.source.notes.unmodelled == 0 && run.converted.notes.unmodelled == 0;
-    return modelled ? CheckStatus::Agree : CheckStatus::Undecided;
+    printControls(out, run);
+    return status;
 }
 
 bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run) {
-    const CheckOptions& options = run.options;
     run.source.name = "source";
     run.converted.name = "converted";
     openMemoryInput(run.source.source, sourceText);
     openMemoryInput(run.converted.source, convertedText);
-    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start);
-    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start);
-    run.source.deletes = run.converted.deletes = &run.deletes;
-    return compareRuns(run.source, run.converted, options, run.comparison);
+    const Control control = run.options.controls[0] ? Control::Fanuc : Control::LinuxCnc;
+    startRuns(run, control);
+    return compareRuns(run.source, run.converted, run.options, run.comparison);
 }
 
 void closeCheckRun(CheckRun& run) {

@@ -26,15 +26,21 @@ struct CheckRun {
     Comparison comparison;
     PathTrace trace;  // the points of both paths, with --svg
     BlockDeleteLedger deletes;
+    Control shown = Control::Fanuc;        // the control model the results above are of
+    bool ran[kControls] = {false, false};  // the control models run, by Control
+    CheckStatus outcome[kControls] = {CheckStatus::Agree,
+                                      CheckStatus::Agree};  // ... their verdicts
 };
 
-// The phases of a check: the command line, both files, the comparison, the report on `out`.
-// Messages about the command line and the files go to `err`.
+// The phases of a check: the command line, then for each control model asked for both files and
+// the comparison, then the report on `out` of the model with the worst verdict (differ, then
+// cannot decide, then agree; on a tie the first). Messages about the command line and the files
+// go to `err`.
 CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
                      std::FILE* err);
 
-// Compares two programs held in memory, with `run.options`: no file is opened. False when the
-// list of differences could not be kept.
+// Compares two programs held in memory, with `run.options`, on the first control model they ask
+// for: no file is opened. False when the list of differences could not be kept.
 bool compareTexts(std::string_view sourceText, std::string_view convertedText, CheckRun& run);
 
 // Closes both files and the temporary file; safe after any phase.

@@ -19,6 +19,18 @@ bool readTolerance(std::string_view text, double& tolerance) {
     return true;
 }
 
+// "fanuc" or "linuxcnc": only that control model is run.
+bool readControl(std::string_view text, CheckOptions& options) {
+    for (int i = 0; i < kControls; ++i) {
+        if (text == controlName(static_cast<Control>(i))) {
+            for (int j = 0; j < kControls; ++j)
+                options.controls[j] = j == i;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Scan {
     int names = 0;
     bool sawD = false;
@@ -38,13 +50,20 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
         options.help = true;
     } else if (argument == "--version") {
         options.version = true;
-    } else if (argument == "-s" || argument == "--tolerance" || argument == "--svg") {
+    } else if (argument == "-s" || argument == "--tolerance" || argument == "--svg" ||
+               argument == "--control") {
         if (i + 1 >= argc) {
             error = std::string(argument) + " needs a value";
             return -1;
         }
         if (argument == "-s") {
             scan.startText = argv[i + 1];
+        } else if (argument == "--control") {
+            if (!readControl(argv[i + 1], options)) {
+                error =
+                    "--control needs fanuc or linuxcnc, not \"" + std::string(argv[i + 1]) + "\"";
+                return -1;
+            }
         } else if (argument == "--svg") {
             options.svg = argv[i + 1];
             if (options.svg.empty()) {

@@ -46,6 +46,9 @@ void sortMWord(int tenths, ControlCodes& codes, BlockEvents& events) {
         case tenthsOf(MCode::M30):
             codes.end = true;
             break;
+        case tenthsOf(MCode::M6):
+            codes.toolChange = true;
+            break;
         case tenthsOf(MCode::M97):
         case tenthsOf(MCode::M98):
             addNote(events, NoteKind::Subprogram, tenths);

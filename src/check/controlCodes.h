@@ -6,7 +6,8 @@
 
 // The block's G codes by modal group, and whether an M code ends the program.
 struct ControlCodes : ModalGroups {
-    bool end = false;  // M2, M30, M99
+    bool end = false;         // M2, M30, M99
+    bool toolChange = false;  // M6
 };
 
 // Sorts the block's G and M codes into their groups. A second code of a group replaces the first,

@@ -1,16 +1,19 @@
 #include "check/controlState.h"
 
-MachineState powerOn(const Vec3& start) {
+MachineState powerOn(const Vec3& start, Control control) {
     MachineState state;
     state.start = start;
+    state.control = control;
     for (int i = 0; i < kWorkOffsets; ++i)
         state.workOffsets[i] = initialWorkOffset(i);
+    for (int n = 1; n <= kExtendedOffsets; ++n)
+        state.extendedOffsets[n - 1] = extendedWorkOffset(n);
     return state;
 }
 
 Vec3 activeWorkOffset(const MachineState& state) {
     if (state.workOffset < kWorkOffsets) return state.workOffsets[state.workOffset];
-    return extendedWorkOffset(state.workOffset - kWorkOffsets + 1);
+    return state.extendedOffsets[state.workOffset - kWorkOffsets];
 }
 
 Vec3 programOrigin(const MachineState& state) {

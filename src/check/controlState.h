@@ -4,7 +4,7 @@
 
 // The machine as it is switched on, with the tool at `start` (program coordinates, program
 // units) once the program first needs a position.
-MachineState powerOn(const Vec3& start);
+MachineState powerOn(const Vec3& start, Control control = Control::Fanuc);
 
 // Millimetres per program unit.
 inline double unitFactor(const MachineState& state) {

@@ -64,22 +64,42 @@ void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQue
     state.machine = target;
 }
 
+void placeTool(MachineState& state);
+
+// G43, G44 take the length of register H; without H, a Fanuc-style control takes the last H
+// and LinuxCNC the tool in the spindle (not a T selected since the last M6). G49 cancels. A
+// Fanuc-style control takes the change up with the next Z move, in G91 too; LinuxCNC shifts the
+// coordinates at once, so that a G91 move then goes exactly its distance.
+//   T1 M6, T2, G43:  Fanuc H0 (none given)    LinuxCNC the length of tool 1
 void applyToolLength(GCode code, const BlockWords& words, MachineState& state,
                      BlockEvents& events) {
+    // On LinuxCNC the tool stands where it stood: its start point is read in the coordinates
+    // before the change, as the conversion's start point is.
+    if (state.control == Control::LinuxCnc) placeTool(state);
     if (code == GCode::G49) {
         state.activeLength = 0.0;
-        return;
+    } else {
+        const bool hasH = words['H'].present;
+        const int reg = hasH                              ? wholeNumber(words['H'].value)
+                        : state.control == Control::Fanuc ? state.lengthRegister
+                                                          : state.spindleTool;
+        if (reg == 0 && !hasH) addNote(events, NoteKind::ToolLengthUnknown);
+        const double length = toolLength(reg);
+        state.activeLength = code == GCode::G44 ? -length : length;
     }
-    const bool hasH = words['H'].present;
-    if (!hasH && state.toolNumber == 0) addNote(events, NoteKind::ToolLengthUnknown);
-    const double length = toolLength(hasH ? wholeNumber(words['H'].value) : state.toolNumber);
-    state.activeLength = code == GCode::G44 ? -length : length;
+    if (state.control == Control::LinuxCnc) state.appliedLength = state.activeLength;
 }
 
 void selectWorkOffset(GCode code, const BlockWords& words, MachineState& state,
                       BlockEvents& events) {
     int index = (tenthsOf(code) - tenthsOf(GCode::G54)) / 10;  // G54 -> 0 .. G59 -> 5
-    if (code == GCode::G54_1) {
+    if (code >= GCode::G59_1 && code <= GCode::G59_3) {
+        if (state.control == Control::Fanuc) {
+            addNote(events, NoteKind::WorkSystemUnknown, tenthsOf(code));
+            return;
+        }
+        index = kFanucWorkOffsets + tenthsOf(code) - tenthsOf(GCode::G59_1);  // G59.1 -> 6
+    } else if (code == GCode::G54_1) {
         const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
         if (p < 1 || p > kExtendedOffsets) {
             addNote(events, NoteKind::ExtendedOffsetUnknown);
@@ -107,6 +127,8 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
     }
     if (codes.units) state.inch = codes.units == GCode::G20;
     if (words['T'].present) state.toolNumber = wholeNumber(words['T'].value);
+    if (codes.toolChange) state.spindleTool = state.toolNumber;
+    if (words['H'].present) state.lengthRegister = wholeNumber(words['H'].value);
     if (codes.length) applyToolLength(*codes.length, words, state, events);
     if (codes.workSystem) selectWorkOffset(*codes.workSystem, words, state, events);
     if (codes.distance) {
@@ -122,16 +144,21 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
 
 // Whether the block reads or moves the tool's position. G10 L2 and G52 set their values as
 // written, and the modal codes only change how later positions are meant.
-bool needsPosition(const BlockWords& words, const ControlCodes& codes) {
+bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control control) {
+    // G10 L20 reads where the tool stands on LinuxCNC; on a Fanuc-style control it sets G54.1 Pn
+    // as written, as L2 sets a work offset.
+    const bool offsetFromTool =
+        codes.axisUser == GCode::G10 && words['L'].value == 20.0 && control == Control::LinuxCnc;
     for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R'}) {
         if (!words[letter].present) continue;
+        const double l = words['L'].value;
         const bool setsValues = codes.axisUser == GCode::G52 ||
-                                (codes.axisUser == GCode::G10 && words['L'].value == 2.0);
+                                (codes.axisUser == GCode::G10 && l == 2.0) ||
+                                (codes.axisUser == GCode::G10 && l == 20.0 && !offsetFromTool);
         if (!setsValues) return true;
     }
     const bool readsPosition = codes.axisUser == GCode::G28 || codes.axisUser == GCode::G30 ||
-                               codes.axisUser == GCode::G92 ||
-                               (codes.axisUser == GCode::G10 && words['L'].value == 20.0);
+                               codes.axisUser == GCode::G92 || offsetFromTool;
     return readsPosition || (codes.motion && isDrillingCycle(*codes.motion));
 }
 
@@ -157,7 +184,8 @@ void returnToReference(GCode code, const BlockWords& words, MachineState& state,
     }
     const Vec3 reference = referencePoint(which);
     if (!hasAxisWords(words)) {
-        addMove(MotionKind::Rapid, reference, state, queue);
+        // LinuxCNC sends every axis home; a Fanuc-style control moves only the axes named.
+        if (state.control == Control::LinuxCnc) addMove(MotionKind::Rapid, reference, state, queue);
         return;
     }
     addMove(MotionKind::Rapid, targetOf(words, state), state, queue);
@@ -188,17 +216,39 @@ void setLocalShift(const BlockWords& words, MachineState& state, BlockEvents& ev
     }
 }
 
-// G10 L2 Pn: the offset takes the axis words' values. G10 L20 Pn: the offset is set so that the
-// tool's program position in that system reads as the axis words say. P0 is the offset in force.
+// G10 L20 Pn on a Fanuc-style control: additional work offset G54.1 Pn takes the axis words'
+// values. False when P names none.
+bool setExtendedOffset(const BlockWords& words, MachineState& state, BlockEvents& events) {
+    const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
+    if (p < 1 || p > kExtendedOffsets) return false;
+    events.offsetSetting = 20;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (words[kAxisLetters[axis]].present)
+            state.extendedOffsets[p - 1][axis] = axisValue(words, axis, state);
+    }
+    return true;
+}
+
+// G10 L2 Pn: the offset takes the axis words' values. G10 L20 Pn (LinuxCNC): the offset is set so
+// that the tool's program position in that system reads as the axis words say. P0 is the offset
+// in force; P7 to P9 are G59.1 to G59.3 on LinuxCNC. An R rotates the coordinates on LinuxCNC,
+// which is not modelled.
 void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& events) {
     const int l = words['L'].present ? wholeNumber(words['L'].value) : 0;
     if (l != 2 && l != 20) {
         addNote(events, NoteKind::OffsetSettingUnknown, l);
         return;
     }
+    if (l == 2 && words['R'].present) addNote(events, NoteKind::OffsetRotation);
     const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
+    if (l == 20 && state.control == Control::Fanuc) {
+        if (!setExtendedOffset(words, state, events))
+            addNote(events, NoteKind::OffsetSettingTarget, p);
+        return;
+    }
     const int index = p == 0 ? state.workOffset : p - 1;
-    if (index < 0 || index >= kWorkOffsets) {
+    const int count = state.control == Control::Fanuc ? kFanucWorkOffsets : kWorkOffsets;
+    if (index < 0 || index >= count) {
         addNote(events, NoteKind::OffsetSettingTarget, p);
         return;
     }
@@ -220,7 +270,11 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
 // G4, G10, G28, G30, G52, G92, G92.1. True when one of them took the block's axis words.
 bool runNonModal(const ControlCodes& codes, const BlockWords& words, MachineState& state,
                  MotionQueue& queue, BlockEvents& events) {
-    if (codes.clearShift) state.g92Shift = Vec3{};
+    if (codes.clearShift) {
+        state.g92Shift = Vec3{};
+        // LinuxCNC keeps G52 in the G92 shift, so G92.1 clears it too.
+        if (state.control == Control::LinuxCnc) state.localShift = Vec3{};
+    }
     if (!codes.axisUser) {
         if (!codes.dwell) return false;
         events.dwellWithX = words['X'].present;
@@ -292,6 +346,27 @@ void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state,
     events.absoluteAxisMove = !state.incremental;
 }
 
+// G2/G3 P on LinuxCNC: the number of turns. Each turn beyond the first is a full circle about the
+// centre, run before the arc itself. A helix with turns, or P below 1, is not modelled; a
+// Fanuc-style control has no turn count.
+//   from X0 about X10, G2 X20. I10. P3 -> two full circles, then the half circle to X20
+void addExtraTurns(const BlockWords& words, const Motion& arc, const MachineState& state,
+                   MotionQueue& queue, BlockEvents& events) {
+    if (state.control != Control::LinuxCnc || !words['P'].present || !isArc(arc.kind)) return;
+    const int turns = wholeNumber(words['P'].value);
+    const PlaneAxes axes = axesOf(arc.plane);
+    const int third = 3 - axes.first - axes.second;
+    const bool helix = std::fabs(arc.end[third] - arc.start[third]) > kPointNoise;
+    if (turns < 1 || turns > kMaxRepeats || (turns > 1 && helix)) {
+        addNote(events, NoteKind::ArcTurns, turns);
+        return;
+    }
+    Motion circle = arc;
+    circle.end = arc.start;
+    for (int i = 1; i < turns; ++i)
+        addMotion(queue, circle);
+}
+
 // G2, G3: the centre from R; in G90.1 the plane's two centre words are its position (both are
 // needed); in G91.1 they are measured from the arc's start (a missing one is 0). Without either, or
 // with an R that fixes no circle, a straight feed.
@@ -339,6 +414,7 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
         std::fabs(up) < 0.0005) {
         events.tinyArc = chord;
     }
+    addExtraTurns(words, arc, state, queue, events);
     addMotion(queue, arc);
     state.machine = arc.end;
     takeUpToolLength(words, state);
@@ -492,7 +568,7 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     state.begun = true;
     const ControlCodes codes = sortCodes(words, events);
     applyModalCodes(codes, words, state, events);
-    if (needsPosition(words, codes)) placeTool(state);
+    if (needsPosition(words, codes, state.control)) placeTool(state);
     const bool axesTaken = runNonModal(codes, words, state, queue, events);
     runMotion(codes, words, state, queue, events, axesTaken);
     if (codes.end) state.ended = true;

@@ -6,10 +6,12 @@
 // and deliberately odd, so that no two of them cancel out and a path that depends on where the
 // machine happens to be, rather than on what the program says, shows up as a difference.
 
-constexpr int kWorkOffsets = 6;        // G54 .. G59
+constexpr int kWorkOffsets = 9;        // G54 .. G59, G59.1 .. G59.3
+constexpr int kFanucWorkOffsets = 6;   // G54 .. G59 alone on a Fanuc-style control
 constexpr int kExtendedOffsets = 300;  // G54.1 P1 .. P300
 
-// The work offset of G54 (index 0) .. G59 (index 5) when the control is switched on.
+// The work offset of G54 (index 0) .. G59 (index 5), G59.1 .. G59.3 (6 .. 8) when the control is
+// switched on.
 Vec3 initialWorkOffset(int index);
 
 // The work offset of G54.1 Pn, 1 <= n <= kExtendedOffsets.

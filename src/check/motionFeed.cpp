@@ -83,10 +83,11 @@ bool runNextBlock(ProgramRun& run) {
 
 }  // namespace
 
-void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start) {
+void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start,
+                     Control control) {
     run.role = role;
     run.decimalPoint = decimalPoint;
-    run.state = powerOn(start);
+    run.state = powerOn(start, control);
 }
 
 bool nextMotion(ProgramRun& run, double tolerance, Motion& motion) {

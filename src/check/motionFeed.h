@@ -2,9 +2,11 @@
 
 #include "check/ProgramRun.h"
 
-// Gets `run` ready to read its program from `run.source`, with the tool at `start` (program
-// coordinates, program units) once the program first needs a position.
-void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start);
+// Gets `run` ready to read its program from `run.source` on a control of the given model, with
+// the tool at `start` (program coordinates, program units) once the program first needs a
+// position.
+void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start,
+                     Control control = Control::Fanuc);
 
 // The program's next motion. A move that takes the tool no farther than `tolerance` (in the
 // program's units) from where it starts is passed over; a full circle is not. False when the

@@ -30,6 +30,9 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::AxisNotModelled:
         case NoteKind::TooManyCodes:
         case NoteKind::CentreWordMissing:
+        case NoteKind::OffsetRotation:
+        case NoteKind::ArcTurns:
+        case NoteKind::WorkSystemUnknown:
             return true;
         case NoteKind::MacroCall:  // G65, G66 call a macro; G67 only ends a modal call
             return event.code != tenthsOf(GCode::G67);
@@ -130,6 +133,13 @@ std::string noteText(const NoteEvent& event) {
             return "G92 without X, Y or Z shifts nothing";
         case NoteKind::OtherReference:
             return "G30 P" + std::to_string(code) + " is taken as the second reference point";
+        case NoteKind::OffsetRotation:
+            return "G10 L2 R rotates the work coordinates, which is not modelled";
+        case NoteKind::ArcTurns:
+            return "G2/G3 P" + std::to_string(code) +
+                   " turns a helix or fewer than one turn, which is not modelled";
+        case NoteKind::WorkSystemUnknown:
+            return codeText('G', code) + " is no work system on a Fanuc-style control";
         case NoteKind::ToolLengthUnknown:
             return "G43/G44 with neither H nor a tool number: no tool length";
         case NoteKind::ExtendedOffsetUnknown:

@@ -48,6 +48,9 @@ CodeSort sortGCode(int tenths, ModalGroups& groups) {
         case GCode::G58:
         case GCode::G59:
         case GCode::G54_1:
+        case GCode::G59_1:
+        case GCode::G59_2:
+        case GCode::G59_3:
             return setGroup(groups.workSystem, code);
         case GCode::G90:
         case GCode::G91:

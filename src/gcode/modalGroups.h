@@ -8,6 +8,7 @@
 // The M codes the control acts on, in tenths like the G codes: M30 = 300.
 enum class MCode : std::int16_t {
     M2 = 20,    // program end
+    M6 = 60,    // tool change: the selected T goes into the spindle
     M30 = 300,  // program end and rewind
     M97 = 970,  // local subprogram call
     M98 = 980,  // subprogram call
@@ -25,7 +26,7 @@ struct ModalGroups {
     std::optional<GCode> plane;         // G17 .. G19
     std::optional<GCode> units;         // G20, G21
     std::optional<GCode> length;        // G43, G44, G49
-    std::optional<GCode> workSystem;    // G54 .. G59, G54.1
+    std::optional<GCode> workSystem;    // G54 .. G59, G54.1, G59.1 .. G59.3
     std::optional<GCode> distance;      // G90, G91
     std::optional<GCode> retract;       // G98, G99
     std::optional<GCode> axisUser;      // G10, G28, G30, G52, G92: a code that takes the axis words
@@ -41,7 +42,7 @@ struct ModalGroups {
 enum class CodeSort : std::uint8_t {
     Grouped,   // it set its group or flag
     Replaced,  // it replaced another code of its group: the last one counts ("G0 G1" -> G1)
-    Outside,   // a known code of none of these groups (G59.1, G65, G74, G94 ...): left to
+    Outside,   // a known code of none of these groups (G65, G74, G94 ...): left to
                // the caller
     Unknown,   // no code of the named set (G5, G54.2, an odd number)
 };

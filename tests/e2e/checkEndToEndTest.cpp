@@ -227,6 +227,7 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
         int status;
         long firstMotion;  // 0: the paths agree
         const char* why;
+        const char* control = nullptr;  // --control; none: both models
     };
     const Row rows[] = {
         {"G90 G90.1 G17\nG0 X10. Y0 Z0\nG2 X30. Y0 I20. J0 F100\nM30\n",
@@ -251,14 +252,46 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
         {"G90 G0 X0 Y0 Z0\nD1\nG41 G1 X10. F100\nX20.\nG40 X30.\n",
          "G91 G0 X0 Y0 Z0\nG41 G1 X10. D1 F100\nX10.\nG40 X10.\n", 0, 0,
          "D is modal: set before G41 or beside it, the same register"},
+        // The codes on which controls disagree, each on the control where it shows.
+        {"G90 G0 Z50.\nG43 H1\nG0 Z40.\n", "G91 G0 Z50.\nG43 H1\nG0 Z-10.\n", 0, 0,
+         "Fanuc takes the new length up with the next Z move, G91 too", "fanuc"},
+        {"G90 G0 Z50.\nG43 H1\nG0 Z40.\n", "G91 G0 Z50.\nG43 H1\nG0 Z-10.\n", 1, 1,
+         "LinuxCNC shifts the coordinates at once: the G91 move goes 10 and misses the length",
+         "linuxcnc"},
+        {"G90 G0 Z50.\nG43 H1\nG0 Z40.\n", "G91 G0 Z50.\nG43 H1\nG0 Z-10.\n", 1, 1,
+         "without --control both models run, and one that parts is enough"},
+        {"T1 M6\nT2\nG90 G43 Z20.\n", "T1 M6\nT2\nG90 G43 H1 Z20.\n", 0, 0,
+         "LinuxCNC: G43 without H takes the tool in the spindle, 1, not the T2 selected since",
+         "linuxcnc"},
+        {"T1 M6\nT2\nG90 G43 Z20.\n", "T1 M6\nT2\nG90 G43 H1 Z20.\n", 1, 1,
+         "Fanuc: G43 without H takes the last H, of which there is none", "fanuc"},
+        {"G90 G0 X5.\nG28\nG0 X6.\n", "G91 G0 X5.\nG28\nG91 X1.\n", 0, 0,
+         "Fanuc: G28 without axis words moves no axis", "fanuc"},
+        {"G90 G0 X5.\nG28\nG0 X6.\n", "G91 G0 X5.\nG28\nG91 X1.\n", 1, 3,
+         "LinuxCNC: G28 alone sends every axis home, and the increment starts there", "linuxcnc"},
+        {"G90 G0 X5.\nG10 L20 P1 X0\nX1.\n", "G91 G0 X5.\nG10 L20 P1 X0\nX-4.\n", 0, 0,
+         "Fanuc: G10 L20 P1 sets G54.1 P1, which the program never selects", "fanuc"},
+        {"G90 G0 X5.\nG10 L20 P1 X0\nX1.\n", "G91 G0 X5.\nG10 L20 P1 X0\nX-4.\n", 1, 2,
+         "LinuxCNC: G10 L20 makes the tool read X0 in G54, so X1. lies 1 beyond it", "linuxcnc"},
+        {"G90 G0 X0 Y0\nG2 X20. Y0 I10. J0 P2 F100\n", "G91 G0 X0 Y0\nG2 X20. Y0 I10. J0 F100\n", 1,
+         1, "LinuxCNC: P2 turns a full circle before the half circle", "linuxcnc"},
+        {"G90 G0 X0 Y0\nG2 X20. Y0 I10. J0 P2 F100\n", "G91 G0 X0 Y0\nG2 X20. Y0 I10. J0 F100\n", 0,
+         0, "Fanuc: an arc's P is no turn count", "fanuc"},
+        {"G90 G59.1 G0 X1.\n", "G91 G59.1 G0 X1.\n", 0, 0, "LinuxCNC: G59.1 is work system 7",
+         "linuxcnc"},
+        {"G90 G59.1 G0 X1.\n", "G91 G59.1 G0 X1.\n", 3, 0,
+         "Fanuc: G59.1 is no work system, so the verdict stays open"},
+        {"G90 G10 L2 P1 R30.\nG0 X1.\n", "G91 G10 L2 P1 R30.\nG0 X1.\n", 3, 0,
+         "LinuxCNC: R rotates the work coordinates, which is not modelled"},
     };
     ScratchDir scratch;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         scratch.write("source.nc", row.source);
         scratch.write("converted.nc", row.converted);
-        const RunResult run =
-            runProgram(KOVREN_CHECK_BINARY, scratch, {"source.nc", "converted.nc", "-s", "0,0,0"});
+        std::vector<std::string> arguments = {"source.nc", "converted.nc", "-s", "0,0,0"};
+        if (row.control != nullptr) arguments.insert(arguments.end(), {"--control", row.control});
+        const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch, arguments);
         EXPECT_EQ(run.status, row.status) << run.console;
         EXPECT_EQ(summarize(run.console).firstMotion, row.firstMotion) << run.console;
     }

@@ -1,9 +1,10 @@
 // libFuzzer entry point for kovren-check: any bytes, read as two programs, must be read, run on
 // the virtual control and compared without a crash, a hang or a leak, and with no file opened.
 //
-// The input's first byte picks the options (bit 0: -d; bit 1: a zero tolerance; bits 4-7: the
-// start point's X). The rest is cut into the source and its conversion at the first byte 0x1E,
-// or in the middle when there is none.
+// The input's first byte picks the options (bit 0: -d; bit 1: a zero tolerance; bit 2: the
+// LinuxCNC control model instead of the Fanuc-style one; bits 4-7: the start point's X). The rest
+// is cut into the source and its conversion at the first byte 0x1E, or in the middle when there is
+// none.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run = CheckRun{};
     run.options.decimalPoint = (flags & 1) != 0;
     run.options.tolerance = (flags & 2) != 0 ? 0.0 : 0.001;
+    run.options.controls[0] = (flags & 4) == 0;
+    run.options.controls[1] = (flags & 4) != 0;
     run.options.start = {static_cast<double>(flags >> 4), 0.0, 100.0};
     if (!compareTexts(source, converted, run)) __builtin_trap();
     if (run.comparison.differing > run.comparison.compared) __builtin_trap();

@@ -10,9 +10,10 @@
 
 // A program run from text in memory; every motion it makes, down to the smallest.
 inline std::vector<Motion> runText(ProgramRun& run, std::string_view text,
-                                   bool decimalPoint = false, const Vec3& start = {}) {
+                                   bool decimalPoint = false, const Vec3& start = {},
+                                   Control control = Control::Fanuc) {
     openMemoryInput(run.source, text);
-    startProgramRun(run, ProgramRole::Source, decimalPoint, start);
+    startProgramRun(run, ProgramRole::Source, decimalPoint, start, control);
     std::vector<Motion> motions;
     Motion motion;
     while (nextMotion(run, 0.0, motion))

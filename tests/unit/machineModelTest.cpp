@@ -134,7 +134,9 @@ TEST(MachineModel, OffsetsShiftsAndToolLengths) {
         const char* program;
         Vec3 end;  // machine coordinates of the last motion's end
         const char* why;
+        Control control = Control::Fanuc;
     };
+    constexpr Control linuxcnc = Control::LinuxCnc;
     const Vec3 g54 = initialWorkOffset(0);
     const Vec3 g55 = initialWorkOffset(1);
     const double l1 = toolLength(1);
@@ -145,7 +147,15 @@ TEST(MachineModel, OffsetsShiftsAndToolLengths) {
         {"G91 G0 X1.\nG55 X1.\n", plus(g54, {2, 0, 0}), "G91 moves on from where the tool is"},
         {"G54.1 P3 G0 X1.\n", plus(extendedWorkOffset(3), {1, 0, 0}), "an extended offset"},
         {"G10 L2 P1 X10. Y20. Z30.\nG0 X1.\n", {11, 20, 30}, "G10 L2 sets G54 as written"},
-        {"G0 X5.\nG10 L20 P1 X0\nX1.\n", plus(g54, {6, 0, 0}), "G10 L20: here reads X0"},
+        {"G0 X5.\nG10 L20 P1 X0\nX1.\n", plus(g54, {6, 0, 0}), "G10 L20: here reads X0", linuxcnc},
+        {"G10 L20 P2 X10.\nG54.1 P2 G0 X1.\n",
+         {11, extendedWorkOffset(2)[1], extendedWorkOffset(2)[2]},
+         "Fanuc: G10 L20 sets G54.1 P2 as written"},
+        {"G0 X5.\nG52 X10.\nG92.1\nX1.\n", plus(g54, {11, 0, 0}), "Fanuc: G92.1 leaves G52"},
+        {"G0 X5.\nG52 X10.\nG92.1\nX1.\n", plus(g54, {1, 0, 0}), "LinuxCNC: G92.1 clears G52",
+         linuxcnc},
+        {"G59.2 G0 X1.\n", plus(initialWorkOffset(7), {1, 0, 0}), "LinuxCNC: G59.2 is a frame",
+         linuxcnc},
         {"G0 X5.\nG92 X0\nX1.\n", plus(g54, {6, 0, 0}), "G92: here reads X0"},
         {"G0 X5.\nG92 X0\nG92.1\nX1.\n", plus(g54, {1, 0, 0}), "G92.1 cancels it"},
         {"G52 X10.\nG0 X1.\n", plus(g54, {11, 0, 0}), "G52 shifts by its values"},
@@ -153,14 +163,20 @@ TEST(MachineModel, OffsetsShiftsAndToolLengths) {
         {"G44 H1 G0 Z5.\n", plus(g54, {0, 0, 5 - l1}), "G44 the other way"},
         {"G43 H1 G0 Z5.\nG49\nZ5.\n", plus(g54, {0, 0, 5}), "G49 cancels"},
         {"G0 Z5.\nG43 H2\nG91 Z0\n", plus(g54, {0, 0, 5 + l2}), "G91 Z0 takes up a new length"},
-        {"T2 M6\nG43 Z5.\n", plus(g54, {0, 0, 5 + l2}), "G43 without H: the tool's own"},
+        {"G0 Z5.\nG43 H2\nG91 Z-1.\n", plus(g54, {0, 0, 4}),
+         "LinuxCNC: a G91 move goes its distance, the length shifts the coordinates", linuxcnc},
+        {"T2 M6\nG43 Z5.\n", plus(g54, {0, 0, 5 + l2}), "G43 without H: the tool's own", linuxcnc},
+        {"T1 M6\nT2\nG43 Z5.\n", plus(g54, {0, 0, 5 + l1}),
+         "LinuxCNC: the tool in the spindle, not the one selected since", linuxcnc},
+        {"G43 H1 Z5.\nG49\nT2 M6\nG43 Z5.\n", plus(g54, {0, 0, 5 + l1}),
+         "Fanuc: without H the last H"},
         {"G0 X5.\nG53 Z-10.\n", {g54[0] + 5, g54[1], -10}, "G53: machine coordinates"},
         {"G0 X5.\nG91 G53 Z-10.\n", {g54[0] + 5, g54[1], -10}, "G53 stays absolute in G91"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         ProgramRun run;
-        const std::vector<Motion> motions = runText(run, row.program);
+        const std::vector<Motion> motions = runText(run, row.program, false, {}, row.control);
         ASSERT_FALSE(motions.empty()) << row.program;
         EXPECT_THAT(motions.back().end, NearPoint(row.end)) << row.program;
     }
@@ -171,6 +187,7 @@ TEST(MachineModel, ReferenceReturnsGoThroughTheirIntermediatePoint) {
         const char* program;
         std::vector<Vec3> ends;  // machine coordinates
         const char* why;
+        Control control = Control::Fanuc;
     };
     const Vec3 g54 = initialWorkOffset(0);
     const Vec3 home = referencePoint(0);
@@ -185,13 +202,14 @@ TEST(MachineModel, ReferenceReturnsGoThroughTheirIntermediatePoint) {
         {"G0 X5.\nG91 G28 X1.\n",
          {plus(g54, {5, 0, 0}), plus(g54, {6, 0, 0}), {home[0], g54[1], g54[2]}},
          "G91: the intermediate point is a distance"},
-        {"G28\n", {home}, "no axis words: every axis"},
+        {"G28\n", {home}, "LinuxCNC, no axis words: every axis", Control::LinuxCnc},
+        {"G28\n", {}, "Fanuc, no axis words: no axis moves"},
         {"G30 G91 Z0\n", {{g54[0], g54[1], second[2]}}, "G30: the second reference point"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         ProgramRun run;
-        const std::vector<Motion> motions = runText(run, row.program);
+        const std::vector<Motion> motions = runText(run, row.program, false, {}, row.control);
         ASSERT_EQ(motions.size(), row.ends.size()) << row.program;
         for (std::size_t i = 0; i < motions.size(); ++i)
             EXPECT_THAT(motions[i].end, NearPoint(row.ends[i])) << i;

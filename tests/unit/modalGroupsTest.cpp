@@ -23,7 +23,7 @@ TEST(SortGCode, PutsEachCodeInItsGroup) {
         {{920, 921}, CodeSort::Grouped, "G92.1 is a flag beside G92"},
         {{400, 420}, CodeSort::Replaced, "G40 and G42: one cutter compensation group"},
         {{650}, CodeSort::Outside, "a macro call is left to the caller"},
-        {{591}, CodeSort::Outside, "G59.1 is known but not one of the six work systems here"},
+        {{591, 540}, CodeSort::Replaced, "G59.1 is a work system like G54"},
         {{50}, CodeSort::Unknown, "G5"},
         {{542}, CodeSort::Unknown, "G54.2"},
         {{-1}, CodeSort::Unknown, "a number that is not whole tenths"},
