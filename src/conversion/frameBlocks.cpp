@@ -1,22 +1,19 @@
 #include "conversion/frameBlocks.h"
 
 #include "coordinates/modeLines.h"
+#include "gcode/codeWords.h"
 #include "gcode/valueText.h"
 #include "textio/textOutput.h"
 
 namespace {
 
-// The plane's two axes: G17 X and Y, G18 Z and X, G19 Y and Z.
+// The plane's two axes as a mask over X, Y and Z: G17 X and Y, G18 Z and X, G19 Y and Z.
 std::array<bool, 3> planeAxes(Plane plane) {
-    switch (plane) {
-        case Plane::XY:
-            return {true, true, false};
-        case Plane::ZX:
-            return {true, false, true};
-        case Plane::YZ:
-            break;
-    }
-    return {false, true, true};
+    const PlaneLetters letters = planeLettersOf(plane);
+    std::array<bool, 3> axes{};
+    for (const char letter : {letters.first, letters.second})
+        axes[letter - 'X'] = true;
+    return axes;
 }
 
 // The number of a G10's L word: "L2" is 2, whatever the decimal-point mode.

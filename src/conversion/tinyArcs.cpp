@@ -12,24 +12,6 @@
 
 namespace {
 
-// The two axes of the plane, first the one a tie goes to: G17 X Y, G18 Z X, G19 Y Z.
-struct PlaneAxes {
-    char first;
-    char second;
-};
-
-PlaneAxes planeAxes(Plane plane) {
-    switch (plane) {
-        case Plane::ZX:
-            return {'Z', 'X'};
-        case Plane::YZ:
-            return {'Y', 'Z'};
-        case Plane::XY:
-            break;
-    }
-    return {'X', 'Y'};
-}
-
 // One unit of the last of 3 to 6 decimals.
 constexpr double kUnits[kMaxDecimals + 1] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001};
 
@@ -49,7 +31,7 @@ char centreLetterOf(char axis) {
 // an arc given by R, or without centre words.
 std::optional<std::array<double, 2>> startTangent(std::string_view code, const BlockRecord& record,
                                                   const ConversionState& state) {
-    const PlaneAxes plane = planeAxes(state.modal.plane);
+    const PlaneLetters plane = planeLettersOf(state.modal.plane);
     double centre[2] = {0.0, 0.0};
     bool found = false;
     for (const WordSpan& span : record.words) {
@@ -71,7 +53,7 @@ std::optional<std::array<double, 2>> startTangent(std::string_view code, const B
 
 bool isPlaneAxisWord(std::string_view code, std::size_t letter, const ConversionState& state) {
     const char axis = wordLetter(code[letter]);
-    const PlaneAxes plane = planeAxes(state.modal.plane);
+    const PlaneLetters plane = planeLettersOf(state.modal.plane);
     return axis == plane.first || axis == plane.second;
 }
 
@@ -84,7 +66,7 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
     ConversionState trial = state;
     char scratch[kWordTextSize];
     std::size_t lastWord[2] = {CodeWords::kNone, CodeWords::kNone};
-    const PlaneAxes plane = planeAxes(state.modal.plane);
+    const PlaneLetters plane = planeLettersOf(state.modal.plane);
     for (const WordSpan& span : record.words) {
         if (!isPlaneAxisWord(code, span.letter, state)) continue;
         const char axis = wordLetter(code[span.letter]);

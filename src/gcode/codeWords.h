@@ -14,6 +14,23 @@
 // a lower-case letter is its upper-case word ("g1 x10." is G1 X10.). A G word is a "G" followed by
 // digits, optionally "." and digits, named by its value: "G01" is G1, "G91.1" is G91.1 and not
 // G91. The code is the block before its ";" comment (findCodeEnd).
+// The two axes of a plane, first the one a tie goes to: G17 X Y, G18 Z X, G19 Y Z.
+struct PlaneLetters {
+    char first;
+    char second;
+};
+inline PlaneLetters planeLettersOf(Plane plane) {
+    switch (plane) {
+        case Plane::ZX:
+            return {'Z', 'X'};
+        case Plane::YZ:
+            return {'Y', 'Z'};
+        case Plane::XY:
+            break;
+    }
+    return {'X', 'Y'};
+}
+
 struct CodeWords {
     static constexpr std::size_t kNone = std::string_view::npos;
 
