@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "frontend/options.h"
+#include "gcode/startOption.h"
 #include "gcode/valueText.h"
 
 namespace {

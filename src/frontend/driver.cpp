@@ -7,6 +7,7 @@
 #include "frontend/fileNames.h"
 #include "frontend/helpScreen.h"
 #include "frontend/options.h"
+#include "gcode/startOption.h"
 #include "textio/textInput.h"
 #include "textio/textOutput.h"
 

@@ -1,5 +1,7 @@
 #include "frontend/options.h"
 
+#include <string_view>
+
 Options scanOptions(int argc, const char* const* argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -37,14 +39,4 @@ bool asksForVersion(int argc, const char* const* argv) {
 
 int nameCount(int argc, const Options& options) {
     return argc - 1 - options.optionCount;
-}
-
-std::optional<std::array<std::string, 3>> splitStartOption(std::string_view value) {
-    const std::size_t first = value.find(',');
-    if (first == std::string_view::npos) return std::nullopt;
-    const std::size_t second = value.find(',', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    return std::array<std::string, 3>{std::string(value.substr(0, first)),
-                                      std::string(value.substr(first + 1, second - first - 1)),
-                                      std::string(value.substr(second + 1))};
 }

@@ -5,6 +5,7 @@
 
 #include "frontend/console.h"
 #include "frontend/options.h"
+#include "gcode/startOption.h"
 
 namespace {
 
