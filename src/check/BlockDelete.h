@@ -17,6 +17,7 @@ constexpr int kListedBlockDeletes = 20;
 // conversion's an increment, skipping them leaves the conversion's later positions shifted by
 // the increment, while the source's stay.
 struct BlockDeleteLedger {
+    bool seen = false;                          // either program has a "/" block with words
     std::deque<DeletableMove> waiting[2];       // 0: the source, 1: the conversion; not yet paired
     long hazards = 0;                           // pairs found
     std::vector<std::pair<long, long>> listed;  // the lines of the first kListedBlockDeletes

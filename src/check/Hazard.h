@@ -18,6 +18,7 @@ enum class HazardKind : std::uint8_t {
     RoundedWord,           // X, Y, Z, I, J, K or R with more than three decimals
     CycleIncremental,      // a canned cycle drilled in G91
     IncrementsInAbsolute,  // the converted program moves in G90 and has not selected G91
+    BlockSkipped,          // a "/" block, skipped with the block delete switch on
 };
 
 constexpr int kHazardWordSize = 24;

@@ -37,6 +37,7 @@ struct ProgramRun {
     long firstIncrementalLine = 0;  // the line of the first G91; 0 until there is one
     NoteTable notes;
     BlockDeleteLedger* deletes = nullptr;  // shared by both programs of a check, when kept
+    bool skipDeleted = false;              // the block delete switch is on: "/" blocks are skipped
     bool finished = false;                 // no motion is left: M2, M30, M99 or the end of the file
     bool readFailed = false;               // the file could not be read to its end
 };

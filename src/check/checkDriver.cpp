@@ -87,21 +87,24 @@ int weightOf(CheckStatus status) {
     return status == CheckStatus::Differ ? 2 : status == CheckStatus::Undecided ? 1 : 0;
 }
 
-void startRuns(CheckRun& run, Control control) {
+void startRuns(CheckRun& run, Control control, bool skipDeleted) {
     const CheckOptions& options = run.options;
-    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start, control);
+    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start, control,
+                    skipDeleted);
     startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start,
-                    control);
+                    control, skipDeleted);
     run.source.deletes = run.converted.deletes = &run.deletes;
     if (!options.svg.empty()) run.comparison.trace = &run.trace;
     run.shown = control;
+    run.shownSkipping = skipDeleted;
 }
 
-// Both files compared on one control model. Failed when a file cannot be opened or read.
-CheckStatus checkOnControl(CheckRun& run, Control control, std::FILE* err) {
+// Both files compared on one control model, with the block delete switch off or on. Failed when a
+// file cannot be opened or read.
+CheckStatus checkOnControl(CheckRun& run, Control control, bool skipDeleted, std::FILE* err) {
     if (!openProgram(run.source, run.options.names[0], err)) return CheckStatus::Failed;
     if (!openProgram(run.converted, run.options.names[1], err)) return CheckStatus::Failed;
-    startRuns(run, control);
+    startRuns(run, control, skipDeleted);
     if (!compareRuns(run.source, run.converted, run.options, run.comparison)) {
         reportReadFailure(run, err);
         return CheckStatus::Failed;
@@ -117,34 +120,44 @@ void swapResults(CheckRun& run, CheckRun& other) {
     std::swap(run.trace, other.trace);
     std::swap(run.deletes, other.deletes);
     std::swap(run.shown, other.shown);
+    std::swap(run.shownSkipping, other.shownSkipping);
     for (CheckRun* each : {&run, &other}) {
         each->source.deletes = each->converted.deletes = &each->deletes;
         if (each->comparison.trace != nullptr) each->comparison.trace = &each->trace;
     }
 }
 
-// "controls: fanuc differ, linuxcnc agree; the report is fanuc's", when more than one model ran
-// and one of them does not agree.
+const char* verdictWord(CheckStatus outcome) {
+    return outcome == CheckStatus::Differ      ? "differ"
+           : outcome == CheckStatus::Undecided ? "cannot decide"
+                                               : "agree";
+}
+
+// "controls: fanuc differ, linuxcnc agree; the report is fanuc's", when more than one run was made
+// and one of them does not agree. Runs with the block delete switch on follow as "block delete
+// on: fanuc differ, linuxcnc differ", and a report of one of them ends "..., block delete on".
 void printControls(std::FILE* out, const CheckRun& run) {
     int count = 0;
     bool allAgree = true;
     for (int i = 0; i < kControls; ++i) {
-        count += run.ran[i];
-        allAgree &= !run.ran[i] || run.outcome[i] == CheckStatus::Agree;
+        for (int skip = 0; skip < 2; ++skip) {
+            count += run.ran[i][skip];
+            allAgree &= !run.ran[i][skip] || run.outcome[i][skip] == CheckStatus::Agree;
+        }
     }
     if (count < 2 || allAgree) return;
     std::fputs("\ncontrols:", out);
-    const char* separator = " ";
-    for (int i = 0; i < kControls; ++i) {
-        if (!run.ran[i]) continue;
-        const CheckStatus outcome = run.outcome[i];
-        std::fprintf(out, "%s%s %s", separator, controlName(static_cast<Control>(i)),
-                     outcome == CheckStatus::Differ      ? "differ"
-                     : outcome == CheckStatus::Undecided ? "cannot decide"
-                                                         : "agree");
-        separator = ", ";
+    for (int skip = 0; skip < 2; ++skip) {
+        const char* separator = skip == 0 ? " " : "; block delete on: ";
+        for (int i = 0; i < kControls; ++i) {
+            if (!run.ran[i][skip]) continue;
+            std::fprintf(out, "%s%s %s", separator, controlName(static_cast<Control>(i)),
+                         verdictWord(run.outcome[i][skip]));
+            separator = ", ";
+        }
     }
-    std::fprintf(out, "; the report is %s's\n", controlName(run.shown));
+    std::fprintf(out, "; the report is %s's%s\n", controlName(run.shown),
+                 run.shownSkipping ? ", block delete on" : "");
 }
 
 }  // namespace
@@ -167,29 +180,37 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
     }
     CheckStatus status = CheckStatus::Agree;
     bool first = true;
-    for (int i = 0; i < kControls; ++i) {
-        if (!run.options.controls[i]) continue;
-        const Control control = static_cast<Control>(i);
-        CheckStatus outcome;
-        if (first) {
-            outcome = checkOnControl(run, control, err);
-            if (outcome == CheckStatus::Failed) return outcome;
-            status = outcome;
-            first = false;
-        } else {
-            CheckRun other;
-            other.options = run.options;
-            outcome = checkOnControl(other, control, err);
-            if (outcome != CheckStatus::Failed && weightOf(outcome) > weightOf(status)) {
-                swapResults(run, other);
+    BlockDeleteLedger deletes;  // the "/" blocks as the runs with the switch off pair them
+    for (int skip = 0; skip < 2; ++skip) {
+        // With the switch on only when a "/" block may change what a control does.
+        if (skip == 1 && !deletes.seen) break;
+        for (int i = 0; i < kControls; ++i) {
+            if (!run.options.controls[i]) continue;
+            const Control control = static_cast<Control>(i);
+            CheckStatus outcome;
+            if (first) {
+                outcome = checkOnControl(run, control, skip == 1, err);
+                if (outcome == CheckStatus::Failed) return outcome;
                 status = outcome;
+                deletes = run.deletes;
+                first = false;
+            } else {
+                CheckRun other;
+                other.options = run.options;
+                outcome = checkOnControl(other, control, skip == 1, err);
+                if (outcome != CheckStatus::Failed && weightOf(outcome) > weightOf(status)) {
+                    swapResults(run, other);
+                    status = outcome;
+                }
+                closeCheckRun(other);
+                if (outcome == CheckStatus::Failed) return outcome;
             }
-            closeCheckRun(other);
-            if (outcome == CheckStatus::Failed) return outcome;
+            run.ran[i][skip] = true;
+            run.outcome[i][skip] = outcome;
         }
-        run.ran[i] = true;
-        run.outcome[i] = outcome;
     }
+    // The "/" blocks that skip an increment are reported whichever run's report is shown.
+    run.deletes = deletes;
     const CheckOptions& options = run.options;
     if (!options.svg.empty() &&
         !writePathPicture(options.svg, run.comparison, run.source, run.converted)) {
@@ -210,7 +231,7 @@ bool compareTexts(std::string_view sourceText, std::string_view convertedText, C
     openMemoryInput(run.source.source, sourceText);
     openMemoryInput(run.converted.source, convertedText);
     const Control control = run.options.controls[0] ? Control::Fanuc : Control::LinuxCnc;
-    startRuns(run, control);
+    startRuns(run, control, false);
     return compareRuns(run.source, run.converted, run.options, run.comparison);
 }
 

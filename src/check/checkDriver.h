@@ -26,16 +26,18 @@ struct CheckRun {
     Comparison comparison;
     PathTrace trace;  // the points of both paths, with --svg
     BlockDeleteLedger deletes;
-    Control shown = Control::Fanuc;        // the control model the results above are of
-    bool ran[kControls] = {false, false};  // the control models run, by Control
-    CheckStatus outcome[kControls] = {CheckStatus::Agree,
-                                      CheckStatus::Agree};  // ... their verdicts
+    Control shown = Control::Fanuc;  // the control model the results above are of
+    bool shownSkipping = false;      // ... and whether the block delete switch was on
+    // The runs made, by Control and block delete switch (0 off, 1 on), and their verdicts.
+    bool ran[kControls][2] = {};
+    CheckStatus outcome[kControls][2] = {};
 };
 
 // The phases of a check: the command line, then for each control model asked for both files and
-// the comparison, then the report on `out` of the model with the worst verdict (differ, then
-// cannot decide, then agree; on a tie the first). Messages about the command line and the files
-// go to `err`.
+// the comparison with the block delete switch off, and again with it on when either program has
+// a "/" block; then the report on `out` of the run with the worst verdict (differ, then cannot
+// decide, then agree; on a tie the first). Messages about the command line and the files go to
+// `err`.
 CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
                      std::FILE* err);
 

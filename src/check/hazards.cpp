@@ -150,6 +150,8 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             }
             return "increments are written but the program selects G91 only at line " +
                    std::to_string(firstIncrementalLine);
+        case HazardKind::BlockSkipped:
+            return "\"/\" block skipped with the block delete switch on";
     }
     return "hazard";
 }

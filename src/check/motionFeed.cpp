@@ -65,6 +65,19 @@ void recordDeletableMove(ProgramRun& run) {
     }
 }
 
+// With the block delete switch on, a "/" block is not run; it becomes the hazard that explains
+// where the paths part after it.
+void skipBlock(ProgramRun& run) {
+    run.queue.motions.clear();
+    run.queue.next = 0;
+    run.queue.holes = HoleRepeat{};
+    run.hazard = Hazard{};
+    run.hazard.kind = HazardKind::BlockSkipped;
+    run.hazard.line = run.line;
+    run.hazard.stamp = run.motions;
+    run.hasHazard = true;
+}
+
 // Reads and runs the next block. False at the end of the program or of the file.
 bool runNextBlock(ProgramRun& run) {
     if (run.state.ended) return false;
@@ -75,6 +88,13 @@ bool runNextBlock(ProgramRun& run) {
     }
     ++run.line;
     readBlockWords(run.block.text(), run.decimalPoint, run.line == 1, run.words, run.scratch);
+    if (run.words.blockDelete && run.words.hasWords) {
+        if (run.deletes != nullptr) run.deletes->seen = true;
+        if (run.skipDeleted) {
+            skipBlock(run);
+            return true;
+        }
+    }
     runBlock(run.words, run.state, run.queue, run.events);
     recordEvents(run);
     recordDeletableMove(run);
@@ -84,8 +104,9 @@ bool runNextBlock(ProgramRun& run) {
 }  // namespace
 
 void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const Vec3& start,
-                     Control control) {
+                     Control control, bool skipDeleted) {
     run.role = role;
+    run.skipDeleted = skipDeleted;
     run.decimalPoint = decimalPoint;
     run.state = powerOn(start, control);
 }

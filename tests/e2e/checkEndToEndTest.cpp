@@ -297,21 +297,34 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
     }
 }
 
-// Both programs run with the block delete switch off; a "/" block where the conversion writes an
-// increment and the source a position is reported, since with the switch on a control skips it
-// and every later position of the conversion shifts by it.
-TEST(CheckPairs, BlockDeleteIncrementsAreReported) {
+// Both programs run with the block delete switch off and again with it on, and the paths must
+// agree both ways; a "/" block where the conversion writes an increment and the source a position
+// is reported, since with the switch on a control skips it and every later position of the
+// conversion shifts by it.
+TEST(CheckPairs, BlockDeleteRunsWithTheSwitchOffAndOn) {
     struct Row {
         const char* source;
         const char* converted;
-        const char* report;  // the report's line about block delete, or "" for none
+        int status;
+        const char* report;    // the report's line about block delete, or "" for none
+        const char* controls;  // the last line, or "" for none
     };
     const Row rows[] = {
-        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n",
+        // LinuxCNC with the switch on: the source goes to X7., the conversion to X2.
+        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", 1,
          "block delete: with the switch on, converted.nc line 2 skips an increment where source.nc "
-         "line 2 skips a position; every later position shifts"},
-        {"G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", ""},
-        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/G90 X5.\nG91 X2.\n", ""},
+         "line 2 skips a position; every later position shifts",
+         "controls: fanuc agree, linuxcnc agree; block delete on: fanuc differ, linuxcnc differ; "
+         "the report is fanuc's, block delete on"},
+        {"G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", 0, "", ""},
+        // LinuxCNC with the switch on: the "/" block keeps its position, but the increment after
+        // it starts at X0, not at X5.: the conversion ends at X2.
+        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/G90 X5.\nG91 X2.\n", 1, "",
+         "controls: fanuc agree, linuxcnc agree; block delete on: fanuc differ, linuxcnc differ; "
+         "the report is fanuc's, block delete on"},
+        // ... and when the block after it is a position again, both end at X7. either way.
+        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\nY3.\n", "G91 G0 X0 Y0 Z0\n/G90 X5.\nX7.\nG91 Y3.\n", 0, "",
+         ""},
     };
     ScratchDir scratch;
     for (const Row& row : rows) {
@@ -320,11 +333,16 @@ TEST(CheckPairs, BlockDeleteIncrementsAreReported) {
         scratch.write("converted.nc", row.converted);
         const RunResult run =
             runProgram(KOVREN_CHECK_BINARY, scratch, {"source.nc", "converted.nc", "-s", "0,0,0"});
-        EXPECT_EQ(run.status, 0) << run.console;
+        EXPECT_EQ(run.status, row.status) << run.console;
         const std::size_t at = run.console.find("block delete:");
         const std::string line =
             at == std::string::npos ? "" : run.console.substr(at, run.console.find('\n', at) - at);
         EXPECT_EQ(line, row.report);
+        const std::size_t controls = run.console.find("controls:");
+        EXPECT_EQ(controls == std::string::npos
+                      ? ""
+                      : run.console.substr(controls, run.console.find('\n', controls) - controls),
+                  row.controls);
     }
 }
 
