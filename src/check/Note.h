@@ -36,7 +36,7 @@ enum class NoteKind : std::uint8_t {
     OtherReference,         // G30 P3, P4
     ToolLengthUnknown,      // G43/G44 with neither H nor a tool number
     OffsetRotation,         // G10 L2 R: a rotation of the work coordinates
-    ArcTurns,               // G2/G3 P that the model cannot turn: helical, or below 1
+    ArcTurns,               // G2/G3 P that the model cannot turn: below 1, or too many
     WorkSystemUnknown,      // G59.1 .. G59.3 on a Fanuc-style control
     ExtendedOffsetUnknown,  // G54.1 without a P in 1 .. 300
     TooManyCodes,           // more G or M words in one block than read

@@ -347,24 +347,34 @@ void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state,
 }
 
 // G2/G3 P on LinuxCNC: the number of turns. Each turn beyond the first is a full circle about the
-// centre, run before the arc itself. A helix with turns, or P below 1, is not modelled; a
-// Fanuc-style control has no turn count.
+// centre, run before the arc itself; a helix rises evenly over all of them, so each full turn
+// takes its share of the rise and the arc the rest. P below 1 is not modelled; a Fanuc-style
+// control has no turn count.
 //   from X0 about X10, G2 X20. I10. P3 -> two full circles, then the half circle to X20
-void addExtraTurns(const BlockWords& words, const Motion& arc, const MachineState& state,
+//   ... with Z-5.: the circles end at Z-2. and Z-4., the half circle at Z-5.
+void addExtraTurns(const BlockWords& words, Motion& arc, const MachineState& state,
                    MotionQueue& queue, BlockEvents& events) {
     if (state.control != Control::LinuxCnc || !words['P'].present || !isArc(arc.kind)) return;
     const int turns = wholeNumber(words['P'].value);
-    const PlaneAxes axes = axesOf(arc.plane);
-    const int third = 3 - axes.first - axes.second;
-    const bool helix = std::fabs(arc.end[third] - arc.start[third]) > kPointNoise;
-    if (turns < 1 || turns > kMaxRepeats || (turns > 1 && helix)) {
+    if (turns < 1 || turns > kMaxRepeats) {
         addNote(events, NoteKind::ArcTurns, turns);
         return;
     }
+    const PlaneAxes axes = axesOf(arc.plane);
+    const double fullTurn = 2.0 * std::acos(-1.0);
+    const double sweep = sweepOf(arc, axes);
+    const double rise = (arc.end[axes.across] - arc.start[axes.across]) * fullTurn /
+                        (sweep + fullTurn * (turns - 1));
     Motion circle = arc;
-    circle.end = arc.start;
-    for (int i = 1; i < turns; ++i)
+    for (int i = 1; i < turns; ++i) {
+        circle.end = circle.start;
+        circle.end[axes.across] += rise;
         addMotion(queue, circle);
+        circle.start = circle.end;
+        circle.centre[axes.across] = circle.start[axes.across];
+    }
+    arc.start = circle.start;
+    arc.centre = circle.centre;
 }
 
 // G2, G3: the centre from R; in G90.1 the plane's two centre words are its position (both are

@@ -137,7 +137,7 @@ std::string noteText(const NoteEvent& event) {
             return "G10 L2 R rotates the work coordinates, which is not modelled";
         case NoteKind::ArcTurns:
             return "G2/G3 P" + std::to_string(code) +
-                   " turns a helix or fewer than one turn, which is not modelled";
+                   " asks for fewer than one turn or too many, which is not modelled";
         case NoteKind::WorkSystemUnknown:
             return codeText('G', code) + " is no work system on a Fanuc-style control";
         case NoteKind::ToolLengthUnknown:
