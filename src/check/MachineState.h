@@ -49,8 +49,9 @@ struct MachineState {
     int spindleTool = 0;         // the tool the last M6 put in the spindle
     int lengthRegister = 0;      // the last H word
     CutterCompensation compensation = CutterCompensation::Off;  // G40 at power-on
-    int radiusRegister = 0;   // the last D word: the register of the cutter radius
-    bool retractToR = false;  // G99; G98 at power-on
+    int radiusRegister = 0;    // the last D word: the register of the cutter radius
+    bool radiusGiven = false;  // a D word has been read
+    bool retractToR = false;   // G99; G98 at power-on
     CycleWords cycle;
     bool absoluteArcCentres = false;  // G90.1: I, J, K are positions; G91.1 (power-on): distances
                                       // from the arc's start

@@ -24,3 +24,9 @@ Vec3 programOrigin(const MachineState& state) {
     origin[2] += state.appliedLength;
     return origin;
 }
+
+int activeRadiusRegister(const MachineState& state) {
+    if (state.compensation == CutterCompensation::Off) return 0;
+    if (state.radiusGiven) return state.radiusRegister;
+    return state.control == Control::LinuxCnc ? state.spindleTool : 0;
+}

@@ -16,3 +16,9 @@ Vec3 activeWorkOffset(const MachineState& state);
 
 // Where program position zero lies on each axis, with the tool length the machine has taken up.
 Vec3 programOrigin(const MachineState& state);
+
+// The register of the cutter radius the tool is offset by: 0 for none, in G40 or when the
+// register is 0 (D0 on a Fanuc-style control, tool 0 on LinuxCNC: no radius). Without a D word a
+// Fanuc-style control takes D0 and LinuxCNC the tool in the spindle.
+//   T1 M6, G41:  Fanuc 0 (no offset)    LinuxCNC 1
+int activeRadiusRegister(const MachineState& state);

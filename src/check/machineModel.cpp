@@ -138,7 +138,10 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
     }
     if (codes.retract) state.retractToR = codes.retract == GCode::G99;
     if (codes.arcCentres) state.absoluteArcCentres = codes.arcCentres == GCode::G90_1;
-    if (words['D'].present) state.radiusRegister = wholeNumber(words['D'].value);
+    if (words['D'].present) {
+        state.radiusRegister = wholeNumber(words['D'].value);
+        state.radiusGiven = true;
+    }
     if (codes.compensation) selectCompensation(*codes.compensation, state, events);
 }
 

@@ -116,10 +116,10 @@ bool nextMotion(ProgramRun& run, double tolerance, Motion& motion) {
         MotionQueue& queue = run.queue;
         if (queue.next < queue.motions.size()) {
             motion = queue.motions[queue.next++];
-            // Both programs must cut on the same side with the same D at every motion.
-            motion.compensation = run.state.compensation;
-            motion.radiusRegister =
-                run.state.compensation == CutterCompensation::Off ? 0 : run.state.radiusRegister;
+            // Both programs must cut on the same side with the same radius at every motion.
+            motion.radiusRegister = activeRadiusRegister(run.state);
+            motion.compensation =
+                motion.radiusRegister == 0 ? CutterCompensation::Off : run.state.compensation;
             if (isTooSmall(motion, tolerance * unitFactor(run.state))) continue;
             ++run.motions;
             return true;
