@@ -81,14 +81,19 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
                 if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
                 if (read != ReadResult::Block) return read;
             }
+            // A block the one-pass conversion takes has no code but G0 to G3: it starts no run
+            // of canned cycles, so the search for one waits until that conversion declines.
+            if (convertBlockQuick(block, state, out)) continue;
             if (mayStartCycleRun(block.text()) && startsCycleRun(block.text(), state)) {
                 ReadResult read = ReadResult::Block;
                 if (!convertCycleRun(in, out, block, state, record, read)) {
                     return read == ReadResult::Error && outputFailed(out) ? ReadResult::End : read;
                 }
                 state.wordWritten = false;
+                convertBlock(block, state, out, record);
+            } else {
+                convertBlockExact(block, state, out, record);
             }
-            convertBlock(block, state, out, record);
         }
     } catch (const std::bad_alloc&) {
         if (outputFailed(out)) return ReadResult::End;

@@ -1,5 +1,6 @@
 #include "conversion/motionBlock.h"
 
+#include <cstring>
 #include <optional>
 
 #include "conversion/blockRules.h"
@@ -66,7 +67,7 @@ constexpr std::size_t kCommonBlockLimit = 100;
 
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
     const std::size_t size = block.size;
-    if (size > kCommonBlockLimit || isArcMotion(state.modal.motion)) return false;
+    if (size > kCommonBlockLimit) return false;
     // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
     if (state.output != DistanceMode::Incremental || !state.known.all() ||
         state.modal.motion == MotionMode::Cycle) {
@@ -78,23 +79,32 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
     char* o = start;
     const ConversionState before = state;
     BlockCodes codes;
+    bool arcEndMoved = false;  // a plane axis word moved the machine: the arc rule is ruled out
     const std::string_view text = block.text();
+    std::size_t codeEnd = size;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         switch (charKindOf(c)) {
-            case CharKind::Coordinate:
+            case CharKind::Coordinate: {
                 codes.coordinate = true;
-                [[fallthrough]];
-            case CharKind::Arc: {
-                const ConvertedWord word = convertWordAt(text, i, state, o);
+                const double machineBefore = state.machine.axis(c);
+                const ConvertedWord word = convertCoordinateWordAt(text, i, state, o);
+                arcEndMoved = arcEndMoved || (movesArcEnd(machineBefore, state.machine.axis(c)) &&
+                                              isPlaneAxisWord(text, i, state));
                 o += word.length;
                 i = word.last;
                 break;
             }
-            case CharKind::LetterG: {  // G0 and G1 (G00, G01) only; the motion mode takes it
+            case CharKind::Arc: {
+                const ConvertedWord word = convertArcWordAt(text, i, state, o);
+                o += word.length;
+                i = word.last;
+                break;
+            }
+            case CharKind::LetterG: {  // G0 to G3 (G00 to G03) only; the motion mode takes it
                 codes.letterG = true;
                 const std::optional<MotionMode> motion = plainMotionCode(text, i);
-                if (!motion || isArcMotion(*motion)) {  // arcs take the general path's arc rule
+                if (!motion) {
                     state = before;
                     return false;
                 }
@@ -106,9 +116,12 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
                 --i;
                 break;
             }
+            case CharKind::Semicolon:  // the comment after the code is copied as it stands
+                codeEnd = i;
+                i = size;
+                break;
             case CharKind::LowerWord:
             case CharKind::Open:
-            case CharKind::Semicolon:
                 state = before;
                 return false;
             case CharKind::LineFeed:  // the last byte of a block
@@ -119,9 +132,20 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
                 break;
         }
     }
-    if (!isPlainMotionBlock(text, codes)) {
+    // An arc whose plane words all leave the machine where it stands may be tiny: the general
+    // path's arc rule decides.
+    if (!isPlainMotionBlock(text.substr(0, codeEnd), codes) ||
+        (isArcMotion(state.modal.motion) && !arcEndMoved)) {
         state = before;
         return false;
+    }
+    if (codeEnd < size) {  // the end-of-block mark goes before the comment, the line end after it
+        const bool lineFeed = block.hasLineFeed();
+        if (lineFeed) o = putBlockEndMark(codes, state, o);
+        const std::size_t copied = size - codeEnd - (lineFeed ? 1 : 0);
+        std::memcpy(o, text.data() + codeEnd, copied);
+        o += copied;
+        if (lineFeed) o = putLineEnd(o);
     }
     commitOutput(out, static_cast<std::size_t>(o - start));
     return true;

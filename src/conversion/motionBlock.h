@@ -23,10 +23,13 @@
 void rewriteMotionBlock(Block& block, const BlockRecord& record, const CodeWords& words,
                         ConversionState& state, TextOutput& out);
 
-// Does convertBlock's work in one pass for the kind of block nearly every line of a surfacing
-// program is: no "(" or ";", and a plain motion block (isPlainMotionBlock: an X, Y or Z, and none
-// of G90, G91, G28, G30, G10 or G53 to G59): "G01 X12.25 Y3.1 Z-1.234\n", "X12.5 Y3.1\n". The
-// codes are noted while the block is converted straight into the output buffer, through the same
-// word and end-of-block rules as rewriteMotionBlock. For any other block it returns false with the
-// state and the output as they were, and the block takes the general path.
+// Does convertBlock's work in one pass for the kind of block nearly every line of a program is:
+// no "(" and no lower-case word, and a plain motion block (isPlainMotionBlock: an X, Y or Z, and
+// no G code but G0 to G3) in a control already in G91: "G01 X12.25 Y3.1 Z-1.234\n",
+// "N65 G3 X83.1306 Y50.3162 I0. J2.5\n", "X12.5 Y3.1 ; entry\n". The codes are noted while the
+// block is converted straight into the output buffer, through the same word and end-of-block
+// rules as rewriteMotionBlock; a ";" comment after the code is copied as that does. An arc none of
+// whose plane words moves the machine may fall under the arc rule (findTinyArcEnd) and is left to
+// the general path. For any other block it returns false with the state and the output as they
+// were, and the block takes the general path.
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out);

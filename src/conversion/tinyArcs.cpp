@@ -51,12 +51,6 @@ std::optional<std::array<double, 2>> startTangent(std::string_view code, const B
 
 }  // namespace
 
-bool isPlaneAxisWord(std::string_view code, std::size_t letter, const ConversionState& state) {
-    const char axis = wordLetter(code[letter]);
-    const PlaneLetters plane = planeLettersOf(state.modal.plane);
-    return axis == plane.first || axis == plane.second;
-}
-
 TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
                           const ConversionState& state) {
     TinyArcEnd arc;
@@ -72,7 +66,7 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
         const char axis = wordLetter(code[span.letter]);
         const double machineBefore = trial.machine.axis(axis);
         convertCoordinateWordAt(code, span.letter, trial, scratch);
-        if (trial.machine.axis(axis) != machineBefore) return arc;  // the arc ends where it should
+        if (movesArcEnd(machineBefore, trial.machine.axis(axis))) return arc;
         lastWord[axis == plane.first ? 0 : 1] = span.letter;
     }
     Position start = state.current;

@@ -6,6 +6,7 @@
 #include "BlockRecord.h"
 #include "ConversionState.h"
 #include "TextOutput.h"
+#include "gcode/codeWords.h"
 
 // G2 or G3.
 inline bool isArcMotion(MotionMode motion) {
@@ -27,6 +28,12 @@ struct TinyArcEnd {
     int decimals = 3;        // the decimals it is written with
 };
 
+// Whether a plane axis word that moved the machine position from `before` to `after` rules the arc
+// rule out for its block: the arc ends where it should.
+inline bool movesArcEnd(double before, double after) {
+    return after != before;
+}
+
 // Whether the arc rule applies to a motion block about to be converted from `state`: the block
 // runs in G2 or G3 (state.modal, brought up to the block), it moves along an axis of the plane,
 // and each of its plane axes' words would be written as nothing or as a zero word ("X-0.").
@@ -35,7 +42,12 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
 
 // Whether the letter at code[letter] is a coordinate word of the plane in force: X or Y in G17,
 // Z or X in G18, Y or Z in G19 (either case).
-bool isPlaneAxisWord(std::string_view code, std::size_t letter, const ConversionState& state);
+inline bool isPlaneAxisWord(std::string_view code, std::size_t letter,
+                            const ConversionState& state) {
+    const char axis = wordLetter(code[letter]);
+    const PlaneLetters plane = planeLettersOf(state.modal.plane);
+    return axis == plane.first || axis == plane.second;
+}
 
 // Converts a plane axis word (isPlaneAxisWord) of a block the arc rule applies to: the tracked
 // position moves to its target as always, but only the word at arc.letter is written, as the

@@ -263,11 +263,11 @@ TEST(ConvertBlock, WorkOffsetBlocksKeepPositionAndModeInStep) {
 // changes a block's kind or mode, comments of both kinds, arcs, odd numbers, no line feed.
 std::string randomBlock(std::mt19937_64& rng) {
     static const std::vector<std::string> pieces = {
-        "G01", "G00", "G90",     "G91",   "G92",    "G28",  "G30",
-        "G10", "G54", "G54.1",   "G9",    "N10",    "F100", "M08",
-        "X",   "Y",   "Z",       "I",     "J",      "R",    "x1.",
-        " ",   " ",   "(X G90)", "(OPEN", "; note", "\r",   std::string(1, '\0'),
-        "G",   "G911"};
+        "G01",  "G00", "G90", "G91",     "G92",   "G28",    "G30", "G2",
+        "G03",  "G18", "K",   "G10",     "G54",   "G54.1",  "G9",  "N10",
+        "F100", "M08", "X",   "Y",       "Z",     "I",      "J",   "R",
+        "x1.",  " ",   " ",   "(X G90)", "(OPEN", "; note", "\r",  std::string(1, '\0'),
+        "G",    "G911"};
     static const std::vector<std::string> numbers = {
         "12.345",  "-0.5",    "100",      "100.",
         "0",       "-0",      ".5",       "1.2.3",
@@ -300,8 +300,16 @@ TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
         ConversionState start;
         start.distance = rng() % 2 ? DistanceMode::Absolute : DistanceMode::Incremental;
         start.decimalPoint = rng() % 2;
+        static constexpr MotionMode kMotions[] = {MotionMode::Rapid, MotionMode::Linear,
+                                                  MotionMode::ArcClockwise, MotionMode::ArcCounter};
+        start.modal.motion = kMotions[rng() % 4];
         start.current = {thousandths(rng) / 1000.0, thousandths(rng) / 1000.0, 0.0004};
         start.machine = {start.current.x, start.current.y + 0.0004, 0.0};
+        if (rng() % 4 == 0) {  // at the origin, where a tiny arc's words may come out empty
+            start.current = {0.0, 0.0, 0.0};
+            start.machine = {0.0004, 0.0, -0.0001};
+        }
+        start.output = rng() % 4 != 0 ? DistanceMode::Incremental : DistanceMode::Absolute;
         ConversionState quick = start;
         ConversionState general = start;
         quickOut.size = generalOut.size = 0;
@@ -315,6 +323,7 @@ TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
         ASSERT_EQ(written(quickOut), written(generalOut));
         ASSERT_EQ(quick.distance, general.distance);
         ASSERT_EQ(quick.wordWritten, general.wordWritten);
+        ASSERT_EQ(quick.modal.motion, general.modal.motion);
         for (char axis : {'X', 'Y', 'Z'}) {
             ASSERT_EQ(quick.current.axis(axis), general.current.axis(axis));
             ASSERT_EQ(quick.machine.axis(axis), general.machine.axis(axis));
