@@ -40,6 +40,8 @@ struct MachineState {
     Control control = Control::Fanuc;  // how the codes controls disagree on are read
     int workOffset = 0;  // 0 .. 8: G54 .. G59, G59.1 .. G59.3; kWorkOffsets + n - 1: G54.1 Pn
     std::array<Vec3, kWorkOffsets> workOffsets{};
+    std::array<double, kWorkOffsets> rotations{};  // G10 L2 R on LinuxCNC: degrees about Z, per
+                                                   // work system, turning X and Y about its origin
     std::array<Vec3, kExtendedOffsets> extendedOffsets{};  // G54.1 P1 .. P300
     Vec3 localShift{};                                     // G52
     Vec3 g92Shift{};                                       // G92

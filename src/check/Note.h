@@ -35,7 +35,8 @@ enum class NoteKind : std::uint8_t {
     ShiftWithoutAxes,       // G92 with no X, Y or Z
     OtherReference,         // G30 P3, P4
     ToolLengthUnknown,      // G43/G44 with neither H nor a tool number
-    OffsetRotation,         // G10 L2 R: a rotation of the work coordinates
+    OffsetRotation,         // G10 L2 R on a Fanuc-style control; on LinuxCNC, G10 L20 into a turned
+                            // work system or an arc in G18 or G19 in one
     ArcTurns,               // G2/G3 P that the model cannot turn: below 1, or too many
     WorkSystemUnknown,      // G59.1 .. G59.3 on a Fanuc-style control
     ExtendedOffsetUnknown,  // G54.1 without a P in 1 .. 300

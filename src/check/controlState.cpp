@@ -1,5 +1,7 @@
 #include "check/controlState.h"
 
+#include <cmath>
+
 MachineState powerOn(const Vec3& start, Control control) {
     MachineState state;
     state.start = start;
@@ -16,11 +18,33 @@ Vec3 activeWorkOffset(const MachineState& state) {
     return state.extendedOffsets[state.workOffset - kWorkOffsets];
 }
 
+double activeRotation(const MachineState& state) {
+    return state.workOffset < kWorkOffsets ? state.rotations[state.workOffset] : 0.0;
+}
+
+Vec3 turnedAboutZ(const Vec3& v, double degrees) {
+    if (degrees == 0.0) return v;
+    const double angle = degrees * std::acos(-1.0) / 180.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {v[0] * c - v[1] * s, v[0] * s + v[1] * c, v[2]};
+}
+
 Vec3 programOrigin(const MachineState& state) {
     const Vec3 offset = activeWorkOffset(state);
     Vec3 origin;
-    for (int axis = 0; axis < 3; ++axis)
-        origin[axis] = offset[axis] + state.localShift[axis] + state.g92Shift[axis];
+    const double turn = activeRotation(state);
+    if (turn == 0.0) {
+        for (int axis = 0; axis < 3; ++axis)
+            origin[axis] = offset[axis] + state.localShift[axis] + state.g92Shift[axis];
+    } else {
+        Vec3 shift;
+        for (int axis = 0; axis < 3; ++axis)
+            shift[axis] = state.localShift[axis] + state.g92Shift[axis];
+        shift = turnedAboutZ(shift, turn);
+        for (int axis = 0; axis < 3; ++axis)
+            origin[axis] = offset[axis] + shift[axis];
+    }
     origin[2] += state.appliedLength;
     return origin;
 }

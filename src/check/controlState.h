@@ -14,7 +14,17 @@ inline double unitFactor(const MachineState& state) {
 // The work offset in force, millimetres.
 Vec3 activeWorkOffset(const MachineState& state);
 
+// The rotation of the work system in force, in degrees about Z (G10 L2 R on LinuxCNC); 0 for
+// the G54.1 offsets.
+double activeRotation(const MachineState& state);
+
+// `v` turned by `degrees` about Z: X and Y turn, Z stays.
+//   (10, 0, 5) by 90 -> (0, 10, 5)
+Vec3 turnedAboutZ(const Vec3& v, double degrees);
+
 // Where program position zero lies on each axis, with the tool length the machine has taken up.
+// With a rotation, the G52 and G92 shifts turn with the program's X and Y: a machine position is
+// this origin plus the program position turned by activeRotation().
 Vec3 programOrigin(const MachineState& state);
 
 // The register of the cutter radius the tool is offset by: 0 for none, in G40 or when the

@@ -23,10 +23,44 @@ double axisValue(const BlockWords& words, int axis, const MachineState& state) {
     return words[kAxisLetters[axis]].value * unitFactor(state);
 }
 
+// The tool's program position: where it stands, seen in the turned work system.
+Vec3 programPosition(const MachineState& state) {
+    const Vec3 origin = programOrigin(state);
+    Vec3 fromOrigin;
+    for (int axis = 0; axis < 3; ++axis)
+        fromOrigin[axis] = state.machine[axis] - origin[axis];
+    return turnedAboutZ(fromOrigin, -activeRotation(state));
+}
+
+// The machine position of a program position in the turned work system.
+Vec3 machinePosition(const Vec3& program, const MachineState& state) {
+    const Vec3 origin = programOrigin(state);
+    const Vec3 turned = turnedAboutZ(program, activeRotation(state));
+    Vec3 machine;
+    for (int axis = 0; axis < 3; ++axis)
+        machine[axis] = origin[axis] + turned[axis];
+    return machine;
+}
+
 // Where the block's axis words send the tool; an axis without a word stays. A tool length that
 // G43, G44 or G49 changed since Z last moved is taken up by this Z move, in G90 and G91 alike.
+// In a turned work system (LinuxCNC), X and Y are read along its turned axes.
 //   G90, G54 Z = -83.219, tool length 0:  "Z5." -> -78.219      G91 from there:  "Z-1." -> -79.219
 Vec3 targetOf(const BlockWords& words, const MachineState& state) {
+    if (activeRotation(state) != 0.0) {
+        Vec3 program = programPosition(state);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!words[kAxisLetters[axis]].present) continue;
+            const double value = axisValue(words, axis, state);
+            program[axis] = state.incremental ? program[axis] + value : value;
+        }
+        Vec3 target = machinePosition(program, state);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!words[kAxisLetters[axis]].present && axis == 2) target[axis] = state.machine[axis];
+        }
+        if (words['Z'].present) target[2] += state.activeLength - state.appliedLength;
+        return target;
+    }
     const Vec3 origin = programOrigin(state);
     Vec3 target = state.machine;
     for (int axis = 0; axis < 3; ++axis) {
@@ -170,9 +204,10 @@ bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control c
 void placeTool(MachineState& state) {
     if (state.placed) return;
     state.appliedLength = state.activeLength;
-    const Vec3 origin = programOrigin(state);
+    Vec3 start;
     for (int axis = 0; axis < 3; ++axis)
-        state.machine[axis] = state.start[axis] * unitFactor(state) + origin[axis];
+        start[axis] = state.start[axis] * unitFactor(state);
+    state.machine = machinePosition(start, state);
     state.placed = true;
 }
 
@@ -204,10 +239,10 @@ void returnToReference(GCode code, const BlockWords& words, MachineState& state,
 void shiftToCurrent(const BlockWords& words, MachineState& state, BlockEvents& events) {
     events.shift = GCode::G92;
     if (!hasAxisWords(words)) addNote(events, NoteKind::ShiftWithoutAxes);
-    const Vec3 origin = programOrigin(state);
+    const Vec3 program = programPosition(state);
     for (int axis = 0; axis < 3; ++axis) {
         if (!words[kAxisLetters[axis]].present) continue;
-        state.g92Shift[axis] += state.machine[axis] - origin[axis] - axisValue(words, axis, state);
+        state.g92Shift[axis] += program[axis] - axisValue(words, axis, state);
     }
 }
 
@@ -242,7 +277,8 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
         addNote(events, NoteKind::OffsetSettingUnknown, l);
         return;
     }
-    if (l == 2 && words['R'].present) addNote(events, NoteKind::OffsetRotation);
+    const bool turns = l == 2 && words['R'].present;
+    if (turns && state.control == Control::Fanuc) addNote(events, NoteKind::OffsetRotation);
     const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
     if (l == 20 && state.control == Control::Fanuc) {
         if (!setExtendedOffset(words, state, events))
@@ -255,7 +291,12 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
         addNote(events, NoteKind::OffsetSettingTarget, p);
         return;
     }
+    if (l == 20 && state.rotations[index] != 0.0) {
+        addNote(events, NoteKind::OffsetRotation);
+        return;
+    }
     events.offsetSetting = l;
+    if (turns && state.control == Control::LinuxCnc) state.rotations[index] = words['R'].value;
     Vec3& offset = state.workOffsets[index];
     for (int axis = 0; axis < 3; ++axis) {
         if (!words[kAxisLetters[axis]].present) continue;
@@ -380,6 +421,34 @@ void addExtraTurns(const BlockWords& words, Motion& arc, const MachineState& sta
     arc.centre = circle.centre;
 }
 
+// The centre of an arc in a turned work system (LinuxCNC), from I and J along its turned axes:
+// from the arc's start, or as a program position in G90.1 (both words needed). An arc in G18 or
+// G19 there is not modelled.
+void turnedCentre(const BlockWords& words, Motion& arc, const MachineState& state,
+                  BlockEvents& events) {
+    arc.centre = arc.start;
+    if (arc.plane != Plane::XY) {
+        addNote(events, NoteKind::OffsetRotation);
+        return;
+    }
+    const double unit = unitFactor(state);
+    const Vec3 written = {words['I'].value * unit, words['J'].value * unit, 0.0};
+    if (!state.absoluteArcCentres) {
+        const Vec3 step = turnedAboutZ(written, activeRotation(state));
+        arc.centre[0] += step[0];
+        arc.centre[1] += step[1];
+        return;
+    }
+    if (!words['I'].present || !words['J'].present) {
+        addNote(events, NoteKind::CentreWordMissing);
+        arc.kind = MotionKind::Feed;
+        return;
+    }
+    const Vec3 centre = machinePosition(written, state);
+    arc.centre[0] = centre[0];
+    arc.centre[1] = centre[1];
+}
+
 // G2, G3: the centre from R; in G90.1 the plane's two centre words are its position (both are
 // needed); in G91.1 they are measured from the arc's start (a missing one is 0). Without either, or
 // with an R that fixes no circle, a straight feed.
@@ -403,6 +472,8 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
             addNote(events, NoteKind::ArcRadiusClosed);
             arc.kind = MotionKind::Feed;
         }
+    } else if (activeRotation(state) != 0.0 && (first.present || second.present)) {
+        turnedCentre(words, arc, state, events);
     } else if (state.absoluteArcCentres) {
         arc.centre = arc.start;
         if (first.present && second.present) {

@@ -134,7 +134,7 @@ std::string noteText(const NoteEvent& event) {
         case NoteKind::OtherReference:
             return "G30 P" + std::to_string(code) + " is taken as the second reference point";
         case NoteKind::OffsetRotation:
-            return "G10 L2 R rotates the work coordinates, which is not modelled";
+            return "a rotation of the work coordinates (G10 L2 R) is not modelled here";
         case NoteKind::ArcTurns:
             return "G2/G3 P" + std::to_string(code) +
                    " asks for fewer than one turn or too many, which is not modelled";

@@ -301,7 +301,14 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
         {"G90 G59.1 G0 X1.\n", "G91 G59.1 G0 X1.\n", 3, 0,
          "Fanuc: G59.1 is no work system, so the verdict stays open"},
         {"G90 G10 L2 P1 R30.\nG0 X1.\n", "G91 G10 L2 P1 R30.\nG0 X1.\n", 3, 0,
-         "LinuxCNC: R rotates the work coordinates, which is not modelled"},
+         "Fanuc: G10 L2 R is no rotation of its work offsets, so the verdict stays open"},
+        {"G90 G0 X0 Y0 Z0\nG10 L2 P1 R30.\nG0 X10. Y0\nG2 X30. Y0 I10. J0 F100\n",
+         "G90 G0 X0 Y0 Z0\nG0 X8.6603 Y5.\nG2 X25.9808 Y15. I8.6603 J5. F100\n", 0, 0,
+         "LinuxCNC: R30 turns X, Y and the arc's I, J: the same path written unturned", "linuxcnc"},
+        {"G90 G0 X0 Y0 Z0\nG10 L2 P1 R30.\nG0 X10. Y0\nX20.\n",
+         "G91 G0 X0 Y0 Z0\nG10 L2 P1 R30.\nG90 G0 X10. Y0\nG91 X8.66 Y5.\n", 1, 2,
+         "LinuxCNC: an increment in a turned system turns too; written unturned it goes astray",
+         "linuxcnc"},
     };
     ScratchDir scratch;
     for (const Row& row : rows) {

@@ -172,6 +172,17 @@ TEST(MachineModel, OffsetsShiftsAndToolLengths) {
          "Fanuc: without H the last H"},
         {"G0 X5.\nG53 Z-10.\n", {g54[0] + 5, g54[1], -10}, "G53: machine coordinates"},
         {"G0 X5.\nG91 G53 Z-10.\n", {g54[0] + 5, g54[1], -10}, "G53 stays absolute in G91"},
+        // LinuxCNC: G10 L2 R turns the work system's X and Y about its origin, the G52 and G92
+        // shifts with them.
+        {"G10 L2 P1 R90.\nG0 X10. Y1.\n", plus(g54, {-1, 10, 0}), "R90: X runs along Y", linuxcnc},
+        {"G10 L2 P1 R90.\nG0 X10.\nG91 X5.\n", plus(g54, {0, 15, 0}),
+         "an increment runs along the turned X", linuxcnc},
+        {"G10 L2 P1 R90.\nG52 X5.\nG0 X1. Y0\n", plus(g54, {0, 6, 0}), "G52 turns too", linuxcnc},
+        {"G10 L2 P1 R90.\nG0 X10. Y0\nG92 X0 Y0\nX5.\n", plus(g54, {0, 15, 0}),
+         "G92 reads the tool in the turned system", linuxcnc},
+        {"G10 L2 P1 R90.\nG0 X10. Y0\nG2 X20. Y0 I5. J0 F1.\n", plus(g54, {0, 20, 0}),
+         "an arc's I runs along the turned X", linuxcnc},
+        {"G10 L2 P2 R90.\nG0 X10.\n", plus(g54, {10, 0, 0}), "only G55 is turned", linuxcnc},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
