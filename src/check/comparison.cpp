@@ -1,6 +1,7 @@
 #include "check/comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -21,6 +22,8 @@ constexpr double kRoundingReach = 0.01;
 constexpr long kWindow = 4096;
 // While the paths are apart: how many pieces ahead of the cursor.
 constexpr long kApartWindow = 64;
+// How many pieces behind the cursor are kept, to look a point up a little behind it.
+constexpr long kBehind = 16;
 // A path's points held at most, beyond which the comparison goes on with the path that lags.
 constexpr long kMaxHeld = 8 * kWindow;
 
@@ -267,57 +270,114 @@ double closestOnPiece(const Vec3& p, const Vec3& a, const Vec3& b, double tFrom,
     return distance(p, closest);
 }
 
-double distanceToPiece(const PathStream& path, long piece, const Vec3& p) {
-    double t = 0.0;
-    Vec3 closest;
-    return closestOnPiece(p, path.point(piece).point, path.point(piece + 1).point, 0.0, t, closest);
-}
-
-// Whether one of the pieces next to the place is run as the point's and within the tolerance:
-// where a rapid meets a feed, or compensation starts, the place may fall a hair on the other side
-// of the corner.
-bool kindNearby(const PathStream& path, long piece, const PathPoint& point, double tolerance) {
-    for (long other : {piece - 1, piece + 1}) {
-        if (other < path.firstPoint || other + 1 >= path.size()) continue;
-        if (sameRunning(path.point(other + 1), point) &&
-            distanceToPiece(path, other, point.point) <= tolerance + kPointNoise) {
-            return true;
+// Whether the point and its place are run alike. A corner where a rapid meets a feed, or
+// compensation starts, may fall a hair on either side in each path, and a move shorter than the
+// tolerance runs as it likes: so the pieces that arrive at the point, back over those that start
+// within the tolerance of it, are set against the place's piece and those that meet it at corners
+// within the tolerance of the point. Neither run passes a corner further than the tolerance from
+// the point: a long stretch of short feeds where the other path rapids still differs, and a piece
+// of another part of the path that merely passes nearby never counts.
+bool runAlike(const PathStream& from, long index, const PathStream& onto, const Place& place,
+              double tolerance) {
+    const Vec3& at = from.point(index).point;
+    const auto near = [&](long corner) {
+        return corner >= onto.firstPoint && corner < onto.size() &&
+               distance(onto.point(corner).point, at) <= tolerance + kPointNoise;
+    };
+    const long piece = place.piece;
+    // A place on a corner is reached by the piece that ends there.
+    long low = place.t <= 0.0 && piece > onto.firstPoint ? piece - 1 : piece;
+    while (piece - low < kBehind && low - 1 >= onto.firstPoint && near(low))
+        --low;
+    long high = piece;
+    while (high - piece < kBehind && high + 2 < onto.size() && near(high + 1))
+        ++high;
+    for (long arriving = index; index - arriving < kBehind; --arriving) {
+        const PathPoint& end = from.point(arriving);
+        if (end.lead) break;
+        for (long other = low; other <= high; ++other) {
+            if (sameRunning(onto.point(other + 1), end)) return true;
+        }
+        if (arriving - 1 < from.firstPoint ||
+            distance(from.point(arriving - 1).point, at) > tolerance + kPointNoise) {
+            break;
         }
     }
     return false;
 }
 
-// The place of `point` on the other path. While the paths agree, the first piece ahead of the
-// cursor within the tolerance, followed on while the pieces come nearer; else the nearest piece
-// of the window. While they are apart, the window is a short one.
+// Looks `point` up on pieces `first` (from `from` along it) to `end`: the first piece within the
+// tolerance, followed on while the pieces come nearer and the path between stays within the
+// tolerance of the point; when none is within the tolerance, the nearest.
+Place scanPieces(const PathStream& onto, const PathPoint& point, double tolerance, long first,
+                 double from, long end, bool& found) {
+    Place place;
+    found = false;
+    for (long piece = first; piece <= end; ++piece) {
+        // A part the path comes back to after leaving the point is another part of the path,
+        // however near it passes.
+        if (found && distance(point.point, onto.point(piece).point) > tolerance + kPointNoise) {
+            break;
+        }
+        double t = 0.0;
+        Vec3 closest;
+        const double apart =
+            closestOnPiece(point.point, onto.point(piece).point, onto.point(piece + 1).point,
+                           piece == first ? from : 0.0, t, closest);
+        if (found && apart >= place.distance - kPointNoise) break;
+        if (apart < place.distance - kPointNoise) place = {apart, piece, t, closest, false};
+        if (apart <= tolerance + kPointNoise) found = true;
+    }
+    return place;
+}
+
+// How far along its path a place lies, millimetres.
+double travelAt(const PathStream& path, long piece, double t) {
+    const double start = path.point(piece).travel;
+    return start + t * (path.point(piece + 1).travel - start);
+}
+
+// The place of `point` on the other path: looked up ahead of the cursor in a window of the other
+// path, a short one while the paths are apart.
+// The last place lies within the tolerance of its point, and so may stand up to twice the
+// tolerance beyond where this point belongs: where the other path turns back by less than that
+// (a rapid up to an R level a hair above the start of the feed), the point is also looked up that
+// far behind the cursor. Of a place behind and one ahead, the one whose distance from the last
+// place is nearer to the point's own distance from the last point wins: the place ahead may lie
+// on a later part of the path that merely passes nearby.
 Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) {
     const PathStream& onto = placer.onto;
-    Place place;
     const long last = onto.size() - 2;  // the last piece read
     if (last < 0) {
+        Place place;
         place.point = onto.point(onto.size() - 1).point;
         place.distance = distance(point.point, place.point);
         return place;
     }
-    long first = placer.piece;
-    long end = std::min(last, placer.piece + kWindow);
-    if (placer.apart) end = std::min(last, placer.piece + kApartWindow);
+    const long end = std::min(last, placer.piece + (placer.apart ? kApartWindow : kWindow));
     bool found = false;
-    for (long piece = first; piece <= end; ++piece) {
-        const double from = piece == placer.piece ? placer.t : 0.0;
-        double t = 0.0;
-        Vec3 closest;
-        const double apart = closestOnPiece(point.point, onto.point(piece).point,
-                                            onto.point(piece + 1).point, from, t, closest);
-        if (found && apart >= place.distance) break;
-        if (found || apart < place.distance) place = {apart, piece, t, closest, false};
-        if (apart <= tolerance + kPointNoise) found = true;
+    Place place = scanPieces(onto, point, tolerance, placer.piece, placer.t, end, found);
+    const double cursor = travelAt(onto, placer.piece, placer.t);
+    const double behind = cursor - 2.0 * tolerance;
+    long first = placer.piece;
+    while (first > onto.firstPoint && onto.point(first).travel > behind)
+        --first;
+    const double start = onto.point(first).travel;
+    const double length = onto.point(first + 1).travel - start;
+    double from = length > 0.0 ? std::clamp((behind - start) / length, 0.0, 1.0) : 0.0;
+    if (first == placer.piece) from = std::min(from, placer.t);
+    if (placer.next > placer.from.firstPoint && (first < placer.piece || from < placer.t)) {
+        bool foundBehind = false;
+        const Place back =
+            scanPieces(onto, point, tolerance, first, from, placer.piece, foundBehind);
+        const double step = point.travel - placer.from.point(placer.next - 1).travel;
+        const auto slip = [&](const Place& p) {
+            return std::abs(travelAt(onto, p.piece, p.t) - cursor - step);
+        };
+        if (foundBehind && (!found || slip(back) < slip(place))) place = back;
     }
     // The kind of motion and the compensation that arrive at the place.
-    long piece = place.piece;
-    if (place.t <= 0.0 && piece > onto.firstPoint && piece > placer.piece) --piece;
-    if (!point.lead && !sameRunning(onto.point(piece + 1), point) &&
-        !kindNearby(onto, piece, point, tolerance)) {
+    if (!point.lead && !runAlike(placer.from, placer.next, onto, place, tolerance)) {
         place.kindDiffers = true;
     }
     return place;
@@ -526,8 +586,10 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
                               : placeNext(backward, forward.next, state, options, comparison);
         if (!kept) return false;
         if (source.readFailed || converted.readFailed) return false;
-        forget(paths[0], std::min({forward.next, backward.piece, forward.next - kApartWindow}));
-        forget(paths[1], std::min({backward.next, forward.piece, backward.next - kApartWindow}));
+        forget(paths[0],
+               std::min({forward.next, backward.piece - kBehind, forward.next - kApartWindow}));
+        forget(paths[1],
+               std::min({backward.next, forward.piece - kBehind, backward.next - kApartWindow}));
     }
     comparison.compared = std::max(source.motions, converted.motions);
     if (source.motions == 0 && converted.motions == 0) comparison.compared = 0;

@@ -66,7 +66,10 @@ const PairCase kPairs[] = {
      "cycle_inc.nc",
      {"-d", "-s", "0,0,100."},
      1,
-     "10 motions compared, 5 differ, max deviation 17.0000",
+     // The conversion rises 2 above the ends of the source's rapid to the first hole and of its
+     // retract (motions 2 and 5) and feeds through the source's rapids down to R; only the first
+     // rapid and the retract from the second hole (motion 9) lie on the conversion's path.
+     "10 motions compared, 8 differ, max deviation 17.0000",
      2,  // the R level: a rapid that stops 2 short; the path never lies 107 off, only its ends
      "cycle_inc.nc line 3: canned cycle in G91: R and Z are distances"},
     {"arc centres with four decimals stay within the tolerance",
@@ -276,8 +279,10 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
          "Fanuc: G43 without H takes the last H, of which there is none", "fanuc"},
         {"G90 G0 X5.\nG28\nG0 X6.\n", "G91 G0 X5.\nG28\nG91 X1.\n", 0, 0,
          "Fanuc: G28 without axis words moves no axis", "fanuc"},
-        {"G90 G0 X5.\nG28\nG0 X6.\n", "G91 G0 X5.\nG28\nG91 X1.\n", 1, 3,
-         "LinuxCNC: G28 alone sends every axis home, and the increment starts there", "linuxcnc"},
+        {"G90 G0 X5.\nG28\nG0 X6.\n", "G91 G0 X5.\nG28\nG91 X1.\n", 1, 2,
+         "LinuxCNC: G28 alone sends every axis home, and the increment starts there, where the "
+         "source's G28 motion ends",
+         "linuxcnc"},
         {"G90 G0 X5.\nG10 L20 P1 X0\nX1.\n", "G91 G0 X5.\nG10 L20 P1 X0\nX-4.\n", 0, 0,
          "Fanuc: G10 L20 P1 sets G54.1 P1, which the program never selects", "fanuc"},
         {"G90 G0 X5.\nG10 L20 P1 X0\nX1.\n", "G91 G0 X5.\nG10 L20 P1 X0\nX-4.\n", 1, 2,

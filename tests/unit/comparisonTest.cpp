@@ -51,6 +51,9 @@ TEST(CompareRuns, ComparesThePathsAsGeometry) {
     for (int i = 0; i < 200; ++i)
         missingOne += "Z-0.001\n";
     missingOne += "X5.\n";
+    std::string tinyFeeds = "G1 F100\n";
+    for (int i = 1; i <= 1000; ++i)
+        tinyFeeds += "X" + std::to_string(i * 0.0005) + "\n";
     const Row rows[] = {
         {"G0 X1.\n", "G0 X1.001\n", 0, "a deviation of exactly the tolerance agrees"},
         {"G0 X1.\n", "G0 X1.0011\n", 1, "just beyond it differs"},
@@ -77,6 +80,37 @@ TEST(CompareRuns, ComparesThePathsAsGeometry) {
          "200 moves of 0.001, each within the tolerance, take the tool 0.2 deeper"},
         {"G0 X1.\nG1 X1.0004\nX2.\n", "G0 X1.\nG1 X1.0008\nX2.\n", 0,
          "short moves that leave the tool within the tolerance"},
+        // Paths that run back over themselves: each point is set on the part of the other path
+        // that comes in order, never on a later pass over the same line.
+        {"G0 X0 Y0 Z5.\nG1 Z-1. F100\nG0 Z5.\nX10.\n", "G91 G0 Z5.\nG1 Z-6. F100\nG0 Z6.\nX10.\n",
+         0, "a feed down and a rapid back up the same line, in G90 and in G91"},
+        {"G0 X0 Y0 Z5.\nG1 Z-1. F100\nG0 Z5.\nX10.\n", "G91 G0 Z5.\nZ-6.\nZ6.\nX10.\n", 1,
+         "a rapid down where the source feeds, although the rapid back up runs over the same line"},
+        {"G0 X3. Y3. Z2.\nG1 Z-4. F100\nZ2.\n", "G91 G0 X3. Y3. Z2.\nG1 Z-5.9 F100\nZ5.9\n", 1,
+         "a hole drilled 0.1 short, although the retract runs back over its depth"},
+        {"G1 X10. F100\nY0.5\nX0\nY1.\nX10.\n", "G91 G1 X10. F100\nY0.5\nX-10.\nY0.5\nX10.\n", 0,
+         "a zigzag raster back and forth"},
+        {"G2 X0 Y0 I5. F100\nG1 X-1.\nX1.\n", "G91 G2 X0 Y0 I5. F100\nG1 X-1.\nX2.\n", 0,
+         "a full circle, then a line back over its start"},
+        {"G2 X0 Y0 I5. F100\nG1 X-1.\nX1.\n", "G91 G2 X0 Y0 I5. F100\nG1 X-1.\nX2.002\n", 1,
+         "... that ends 0.002 beyond the source's"},
+        {"G0 Z2.\nG28 Z2.\nG1 Z-1. F100\n", "G91 G0 Z2.0005\nG90 G28 Z2.\nG1 Z-1. F100\n", 0,
+         "G28 through an intermediate point where the tool already stands, then down the same "
+         "line"},
+        {"G0 X1. Z5.\nG28 Z0.\nG0 X5.\n", "G91 G0 X1. Z5.\nG90 G28 Z0.\nG91 G0 X4.\n", 0,
+         "G28 Z0. goes down to its intermediate point and back up past it"},
+        {"G0 Z5.\nG99 G83 Q1. Y2.5 Z-5. R5. F100\n",
+         "G91 G0 Z4.9995\nG99 G83 Q1. Y2.5 Z-9.9995 R0.001 F100\n", 0,
+         "an R level 0.001 above the initial level: the rapid up to it turns back within the "
+         "tolerance, and each peck rapids back down the line it fed"},
+        // A rapid and a feed that meet at a corner: a move shorter than the tolerance is no
+        // place where one program rapids and the other feeds, but a stretch of them is.
+        {"G1 X1.0004 F100\nG0 X1.\nG1 Y5.\n", "G91 G1 X1.0004 F100\nG0 X0\nG1 Y5.\n", 0,
+         "a rapid of 0.0004 at the corner that the conversion leaves out"},
+        {"G0 X1.0004\nG1 X1. F100\nG0 Y5.\n", "G91 G0 X1.0004\nY5.\n", 0,
+         "a feed of 0.0004 at the corner that the conversion leaves out"},
+        {tinyFeeds.c_str(), "G91 G0 X0.5\n", 1,
+         "a thousand feeds of 0.0005 where the conversion rapids 0.5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -161,7 +195,8 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
         double tolerance = 0.001;
     };
     const Row rows[] = {
-        {"G0 X1.\nG28 G91 Z0\nG90 Z5.\n", "G0 X1.\nG28 G91 Z0\nZ5.\n", 3,
+        // The conversion's Z5. rises from the reference point, the end of the source's G28 motion.
+        {"G0 X1.\nG28 G91 Z0\nG90 Z5.\n", "G0 X1.\nG28 G91 Z0\nZ5.\n", 2,
          "source line 2: G28 returns to the reference point; the converter cannot know the work "
          "position after it"},
         {"G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. I1.0004\n",
