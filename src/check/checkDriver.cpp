@@ -21,7 +21,7 @@ constexpr char kHelp[] =
     "Runs both programs on a virtual 3-axis mill control and compares their paths in order.\n"
     "\n"
     "  -d             X, Y, Z, I, J, K, R and Q numbers without a decimal point count in\n"
-    "                 thousandths\n"
+    "                 thousandths (the fanuc model; linuxcnc reads them as written)\n"
     "  -n             numbers are taken as written (the default)\n"
     "  -s x,y,z       where the tool stands when both programs start (default 0,0,0)\n"
     "  --tolerance T  how far apart the paths may lie and still agree: a distance in space\n"
@@ -89,10 +89,12 @@ int weightOf(CheckStatus status) {
 
 void startRuns(CheckRun& run, Control control, bool skipDeleted) {
     const CheckOptions& options = run.options;
-    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start, control,
+    // -d is a setting of a Fanuc-style control; LinuxCNC reads every number as written.
+    const bool thousandths = options.decimalPoint && control == Control::Fanuc;
+    startProgramRun(run.source, ProgramRole::Source, thousandths, options.start, control,
                     skipDeleted);
-    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start,
-                    control, skipDeleted);
+    startProgramRun(run.converted, ProgramRole::Converted, thousandths, options.start, control,
+                    skipDeleted);
     run.source.deletes = run.converted.deletes = &run.deletes;
     if (!options.svg.empty()) run.comparison.trace = &run.trace;
     run.shown = control;

@@ -231,6 +231,7 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
         long firstMotion;  // 0: the paths agree
         const char* why;
         const char* control = nullptr;  // --control; none: both models
+        const char* numbers = nullptr;  // -d or -n; none: -n
     };
     const Row rows[] = {
         {"G90 G90.1 G17\nG0 X10. Y0 Z0\nG2 X30. Y0 I20. J0 F100\nM30\n",
@@ -305,6 +306,11 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
          "linuxcnc"},
         {"G90 G59.1 G0 X1.\n", "G91 G59.1 G0 X1.\n", 3, 0,
          "Fanuc: G59.1 is no work system, so the verdict stays open"},
+        {"G90 G0 X100 Y0 Z0\nG1 X300 F100\n", "G91 G0 X0.1 Y0 Z0\nG1 X0.2 F100\n", 0, 0,
+         "Fanuc: -d says the control reads X100 without a point as 0.1", "fanuc", "-d"},
+        {"G90 G0 X100 Y0 Z0\nG1 X300 F100\n", "G91 G0 X0.1 Y0 Z0\nG1 X0.2 F100\n", 1, 1,
+         "LinuxCNC has no such setting: it reads X100 as 100, and the paths part", "linuxcnc",
+         "-d"},
         {"G90 G10 L2 P1 R30.\nG0 X1.\n", "G91 G10 L2 P1 R30.\nG0 X1.\n", 3, 0,
          "Fanuc: G10 L2 R is no rotation of its work offsets, so the verdict stays open"},
         {"G90 G0 X0 Y0 Z0\nG10 L2 P1 R30.\nG0 X10. Y0\nG2 X30. Y0 I10. J0 F100\n",
@@ -322,6 +328,7 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
         scratch.write("converted.nc", row.converted);
         std::vector<std::string> arguments = {"source.nc", "converted.nc", "-s", "0,0,0"};
         if (row.control != nullptr) arguments.insert(arguments.end(), {"--control", row.control});
+        if (row.numbers != nullptr) arguments.emplace_back(row.numbers);
         const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch, arguments);
         EXPECT_EQ(run.status, row.status) << run.console;
         EXPECT_EQ(summarize(run.console).firstMotion, row.firstMotion) << run.console;
