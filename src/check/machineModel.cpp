@@ -526,19 +526,20 @@ void takeCycleWords(const BlockWords& words, MachineState& state) {
 
 // The R plane, the bottom and the clear level of the cycle in force. In G90, R and Z are levels
 // in program coordinates; in G91, R is the distance from the initial level and Z the distance
-// from the R plane.
+// from the R plane. A tool length not yet taken up is taken up by the hole's first Z move, and
+// the initial level, a Z of the program, moves with it.
 //   initial level 10, G90 "R2. Z-5." -> R 2, bottom -5;   G91 "R-8. Z-7." -> R 2, bottom -5
 HoleLevels levelsOf(const MachineState& state, BlockEvents& events) {
     const CycleWords& cycle = state.cycle;
-    const double originZ = programOrigin(state)[2] + state.activeLength - state.appliedLength;
+    const double pending = state.activeLength - state.appliedLength;
+    const double originZ = programOrigin(state)[2] + pending;
+    const double initial = cycle.initialLevel + pending;
     HoleLevels levels;
     levels.code = cycle.code;
     if (!cycle.hasR) addNote(events, NoteKind::CycleWithoutR);
-    levels.r = !cycle.hasR         ? cycle.initialLevel
-               : state.incremental ? cycle.initialLevel + cycle.r
-                                   : originZ + cycle.r;
+    levels.r = !cycle.hasR ? initial : state.incremental ? initial + cycle.r : originZ + cycle.r;
     levels.bottom = state.incremental ? levels.r + cycle.z : originZ + cycle.z;
-    levels.clear = state.retractToR ? levels.r : std::max(cycle.initialLevel, levels.r);
+    levels.clear = state.retractToR ? levels.r : std::max(initial, levels.r);
     const bool pecking = cycle.code == GCode::G73 || cycle.code == GCode::G83;
     if (pecking && !(cycle.hasQ && cycle.q > 0.0)) {
         addNote(events, NoteKind::CycleWithoutPeck, tenthsOf(cycle.code));
@@ -576,6 +577,7 @@ void startHoles(const BlockWords& words, MachineState& state, MotionQueue& queue
     holes.y = state.incremental ? state.machine[1] : target[1];
     holes.stepX = state.incremental ? target[0] - state.machine[0] : 0.0;
     holes.stepY = state.incremental ? target[1] - state.machine[1] : 0.0;
+    state.cycle.initialLevel += state.activeLength - state.appliedLength;
     state.appliedLength = state.activeLength;
     events.cycleHole = true;
     events.axisMove = true;

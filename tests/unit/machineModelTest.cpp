@@ -259,6 +259,16 @@ TEST(MachineModel, CannedCyclesInG90AndG91) {
          "G86: rapid out"},
         {"G0 Z1.\nG81 Z-3. R2.\n", "R 0,0,1; R 0,0,2; F 0,0,-3; R 0,0,2",
          "R above the initial level: up to R first, back to R"},
+        // H1 is 74.948 long; the hole's first Z move takes it up, so the cycle drills the same
+        // three pecks as without it, 74.948 higher, and G98 goes back to Z10. with the length.
+        {"G0 Z10.\nG43 H1\nG91 G99 G83 Z-7. R-8. Q3.\n",
+         "R 0,0,10; R 0,0,76.948; F 0,0,73.948; R 0,0,76.948; R 0,0,74.048; F 0,0,70.948; "
+         "R 0,0,76.948; R 0,0,71.048; F 0,0,69.948; R 0,0,76.948",
+         "G83 in G91 with a tool length not yet taken up: R from the initial level with it"},
+        {"G0 Z10.\nG43 H1\nG83 Z-5. R2. Q3.\n",
+         "R 0,0,10; R 0,0,76.948; F 0,0,73.948; R 0,0,76.948; R 0,0,74.048; F 0,0,70.948; "
+         "R 0,0,76.948; R 0,0,71.048; F 0,0,69.948; R 0,0,84.948",
+         "G83 in G90 with a tool length not yet taken up: the initial level moves with it"},
     };
     expectPaths(rows, std::size(rows));
 }
