@@ -26,41 +26,31 @@ std::string_view gNumberAt(std::string_view code, std::size_t at) {
     return code.substr(at, end - at);
 }
 
-// The group a code belongs to among those CodeWords keeps the last of; none for the others.
+// Where CodeWords keeps the last code of a code's group; none for the groups it does not keep.
 std::optional<GCode> CodeWords::*groupOf(GCode code) {
-    switch (code) {
-        case GCode::G90:
-        case GCode::G91:
+    switch (modalGroupOf(code)) {
+        case ModalGroup::Distance:
             return &CodeWords::distance;
-        case GCode::G0:
-        case GCode::G1:
-        case GCode::G2:
-        case GCode::G3:
-        case GCode::G80:
+        case ModalGroup::Motion:
             return &CodeWords::motion;
-        case GCode::G17:
-        case GCode::G18:
-        case GCode::G19:
+        case ModalGroup::Plane:
             return &CodeWords::plane;
-        case GCode::G98:
-        case GCode::G99:
+        case ModalGroup::Retract:
             return &CodeWords::retract;
-        case GCode::G40:
-        case GCode::G41:
-        case GCode::G42:
+        case ModalGroup::Compensation:
             return &CodeWords::compensation;
-        case GCode::G43:
-        case GCode::G44:
-        case GCode::G49:
+        case ModalGroup::ToolLength:
             return &CodeWords::toolLength;
-        case GCode::G90_1:
-        case GCode::G91_1:
+        case ModalGroup::ArcCentres:
             return &CodeWords::arcCentres;
-        default:
-            if (isCannedCycle(code)) return &CodeWords::motion;
-            if (isWorkSystem(code)) return &CodeWords::workSystem;
-            return nullptr;
+        case ModalGroup::WorkSystem:
+            return &CodeWords::workSystem;
+        case ModalGroup::None:
+        case ModalGroup::Units:
+        case ModalGroup::AxisUser:
+            break;
     }
+    return nullptr;
 }
 
 void noteGWord(GCode code, CodeWords& words) {

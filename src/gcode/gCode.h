@@ -97,3 +97,66 @@ constexpr bool isCannedCycle(GCode code) {
 constexpr bool isWorkSystem(GCode code) {
     return code >= GCode::G54 && code <= GCode::G59_3;
 }
+
+// The modal groups of a mill control: of each, one code is in force at a time, and of two codes
+// of one group in a block the last counts. AxisUser holds the codes that take a block's axis words
+// for themselves (G10, G28, G30, G52, G92); they act on their block only.
+enum class ModalGroup : std::uint8_t {
+    None,          // G4, G53, G92.1 and the other codes of no group
+    Motion,        // G0 to G3, G80, the canned cycles
+    Plane,         // G17 to G19
+    Units,         // G20, G21
+    ToolLength,    // G43, G44, G49
+    WorkSystem,    // G54 to G59.3
+    Distance,      // G90, G91
+    Retract,       // G98, G99
+    ArcCentres,    // G90.1, G91.1
+    Compensation,  // G40 to G42
+    AxisUser,      // G10, G28, G30, G52, G92
+};
+
+// The one place both programs learn a code's group from.
+constexpr ModalGroup modalGroupOf(GCode code) {
+    if (isCannedCycle(code)) return ModalGroup::Motion;
+    if (isWorkSystem(code)) return ModalGroup::WorkSystem;
+    switch (code) {
+        case GCode::G0:
+        case GCode::G1:
+        case GCode::G2:
+        case GCode::G3:
+        case GCode::G80:
+            return ModalGroup::Motion;
+        case GCode::G17:
+        case GCode::G18:
+        case GCode::G19:
+            return ModalGroup::Plane;
+        case GCode::G20:
+        case GCode::G21:
+            return ModalGroup::Units;
+        case GCode::G43:
+        case GCode::G44:
+        case GCode::G49:
+            return ModalGroup::ToolLength;
+        case GCode::G90:
+        case GCode::G91:
+            return ModalGroup::Distance;
+        case GCode::G98:
+        case GCode::G99:
+            return ModalGroup::Retract;
+        case GCode::G90_1:
+        case GCode::G91_1:
+            return ModalGroup::ArcCentres;
+        case GCode::G40:
+        case GCode::G41:
+        case GCode::G42:
+            return ModalGroup::Compensation;
+        case GCode::G10:
+        case GCode::G28:
+        case GCode::G30:
+        case GCode::G52:
+        case GCode::G92:
+            return ModalGroup::AxisUser;
+        default:
+            return ModalGroup::None;
+    }
+}

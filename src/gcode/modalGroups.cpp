@@ -23,54 +23,7 @@ CodeSort sortGCode(int tenths, ModalGroups& groups) {
     const std::optional<GCode> known = gCodeFromTenths(tenths);
     if (!known) return CodeSort::Unknown;
     const GCode code = *known;
-    if (isDrillingCycle(code)) return setGroup(groups.motion, code);
-    switch (code) {
-        case GCode::G0:
-        case GCode::G1:
-        case GCode::G2:
-        case GCode::G3:
-            return setGroup(groups.motion, code);
-        case GCode::G17:
-        case GCode::G18:
-        case GCode::G19:
-            return setGroup(groups.plane, code);
-        case GCode::G20:
-        case GCode::G21:
-            return setGroup(groups.units, code);
-        case GCode::G43:
-        case GCode::G44:
-        case GCode::G49:
-            return setGroup(groups.length, code);
-        case GCode::G54:
-        case GCode::G55:
-        case GCode::G56:
-        case GCode::G57:
-        case GCode::G58:
-        case GCode::G59:
-        case GCode::G54_1:
-        case GCode::G59_1:
-        case GCode::G59_2:
-        case GCode::G59_3:
-            return setGroup(groups.workSystem, code);
-        case GCode::G90:
-        case GCode::G91:
-            return setGroup(groups.distance, code);
-        case GCode::G98:
-        case GCode::G99:
-            return setGroup(groups.retract, code);
-        case GCode::G90_1:
-        case GCode::G91_1:
-            return setGroup(groups.arcCentres, code);
-        case GCode::G40:
-        case GCode::G41:
-        case GCode::G42:
-            return setGroup(groups.compensation, code);
-        case GCode::G10:
-        case GCode::G28:
-        case GCode::G30:
-        case GCode::G52:
-        case GCode::G92:
-            return setGroup(groups.axisUser, code);
+    switch (code) {  // the codes that act on their block only
         case GCode::G80:
             return setFlag(groups.cancelCycle);
         case GCode::G53:
@@ -80,6 +33,33 @@ CodeSort sortGCode(int tenths, ModalGroups& groups) {
         case GCode::G4:
             return setFlag(groups.dwell);
         default:
-            return CodeSort::Outside;
+            break;
     }
+    switch (modalGroupOf(code)) {
+        case ModalGroup::Motion:
+            // G74 and G76 are cycles too, but none the control runs: left to the caller.
+            if (isCannedCycle(code) && !isDrillingCycle(code)) return CodeSort::Outside;
+            return setGroup(groups.motion, code);
+        case ModalGroup::Plane:
+            return setGroup(groups.plane, code);
+        case ModalGroup::Units:
+            return setGroup(groups.units, code);
+        case ModalGroup::ToolLength:
+            return setGroup(groups.length, code);
+        case ModalGroup::WorkSystem:
+            return setGroup(groups.workSystem, code);
+        case ModalGroup::Distance:
+            return setGroup(groups.distance, code);
+        case ModalGroup::Retract:
+            return setGroup(groups.retract, code);
+        case ModalGroup::ArcCentres:
+            return setGroup(groups.arcCentres, code);
+        case ModalGroup::Compensation:
+            return setGroup(groups.compensation, code);
+        case ModalGroup::AxisUser:
+            return setGroup(groups.axisUser, code);
+        case ModalGroup::None:
+            break;
+    }
+    return CodeSort::Outside;
 }
