@@ -51,13 +51,13 @@ bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const 
     } else if (events.machineMove) {
         hazard.kind = HazardKind::MachineMove;
         hazard.code = tenthsOf(GCode::G53);
-    } else if (events.offsetSetting == 20 || (events.offsetSetting == 2 && events.wasPlaced)) {
+    } else if (events.offsetSetting == 20 || events.offsetSetting == 2) {
         hazard.kind = HazardKind::OffsetSetting;
         hazard.code = events.offsetSetting;
-    } else if (events.shift == GCode::G92 || (events.shift == GCode::G52 && events.wasPlaced)) {
+    } else if (events.shift) {
         hazard.kind = HazardKind::CoordinateShift;
         hazard.code = tenthsOf(*events.shift);
-    } else if (events.newWorkOffset && events.wasPlaced) {
+    } else if (events.newWorkOffset) {
         hazard.kind = HazardKind::WorkOffsetChange;
         hazard.code = tenthsOf(*events.newWorkOffset);
     } else if (events.dwellWithX) {

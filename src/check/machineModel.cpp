@@ -98,8 +98,6 @@ void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQue
     state.machine = target;
 }
 
-void placeTool(MachineState& state);
-
 // G43, G44 take the length of register H; without H, a Fanuc-style control takes the last H
 // and LinuxCNC the tool in the spindle (not a T selected since the last M6). G49 cancels. A
 // Fanuc-style control takes the change up with the next Z move, in G91 too; LinuxCNC shifts the
@@ -107,9 +105,6 @@ void placeTool(MachineState& state);
 //   T1 M6, T2, G43:  Fanuc H0 (none given)    LinuxCNC the length of tool 1
 void applyToolLength(GCode code, const BlockWords& words, MachineState& state,
                      BlockEvents& events) {
-    // On LinuxCNC the tool stands where it stood: its start point is read in the coordinates
-    // before the change, as the conversion's start point is.
-    if (state.control == Control::LinuxCnc) placeTool(state);
     if (code == GCode::G49) {
         state.activeLength = 0.0;
     } else {
@@ -199,15 +194,15 @@ bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control c
     return readsPosition || (codes.motion && isDrillingCycle(*codes.motion));
 }
 
-// Puts the tool at the start point, in the program's coordinates as they stand when the program
-// first needs a position (its units, work offset and tool length by then).
+// Puts the tool at the start point when the program first needs a position. The tool stands
+// there from power-on, so the start point lies in the initial frame: G54 (as at power-on: a G10
+// that changes it places the tool first), no G52 or G92 shift, no tool length; only its numbers
+// are read in the program's units by then. A G52, G92, work offset or tool length the program
+// sets before it moves changes where later positions lie, not where the tool stands.
 void placeTool(MachineState& state) {
     if (state.placed) return;
-    state.appliedLength = state.activeLength;
-    Vec3 start;
     for (int axis = 0; axis < 3; ++axis)
-        start[axis] = state.start[axis] * unitFactor(state);
-    state.machine = machinePosition(start, state);
+        state.machine[axis] = state.workOffsets[0][axis] + state.start[axis] * unitFactor(state);
     state.placed = true;
 }
 
@@ -296,6 +291,7 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
         return;
     }
     events.offsetSetting = l;
+    if (index == 0) placeTool(state);
     if (turns && state.control == Control::LinuxCnc) state.rotations[index] = words['R'].value;
     Vec3& offset = state.workOffsets[index];
     for (int axis = 0; axis < 3; ++axis) {
@@ -643,7 +639,6 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     queue.holes = HoleRepeat{};
     queue.made = 0;
     events = BlockEvents{};
-    events.wasPlaced = state.placed;
     if (words.strangeChar != 0) addNote(events, NoteKind::StrangeCharacter, words.strangeChar);
     if (words.problem != ReadProblem::None) {
         noteReadProblem(words, events);

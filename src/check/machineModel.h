@@ -41,8 +41,6 @@ constexpr int kMaxNotesPerBlock = 8;
 struct BlockEvents {
     std::array<NoteEvent, kMaxNotesPerBlock> notes{};
     int noteCount = 0;
-    bool wasPlaced = false;  // the tool had a position before the block: a change of frame now
-                             // moves where later absolute blocks go, but not where it stands
     std::optional<GCode> referenceReturn;  // G28 or G30
     bool machineMove = false;              // G53 with axis words
     int offsetSetting = 0;                 // G10 L2 or L20

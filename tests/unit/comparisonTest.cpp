@@ -219,9 +219,11 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "its "
          "start, and a control runs a full circle"},
         {"G0 X1.\nX3.\n", "G90 G0 X1.\nX2.\n", 2, ""},  // it says it means positions
-        {"G55\nG0 X1.\nG54\nX2.\n", "G55\nG91 G0 X1.\nG54\nX1.\n", 2,
+        {"G55\nG0 X1.\nG54\nX2.\n", "G55\nG0 X1.\nG54\nG91 X1.\n", 2,
          "source line 3: G54 selects another work offset; increments cannot follow the change"},
-        {"G55\nG0 X1.\n", "G55\nG91 G0 X2.\n", 1, ""},  // chosen before the tool moves: harmless
+        // Chosen before the tool moves, G55 still changes the frame: the tool starts in G54.
+        {"G55\nG0 X1.\n", "G55\nG91 G0 X2.\n", 1,
+         "source line 1: G55 selects another work offset; increments cannot follow the change"},
         {"G91 G0 X1.\nX1.\n", "G91 G0 X1.\nX2.\n", 2, ""},
     };
     for (const Row& row : rows) {

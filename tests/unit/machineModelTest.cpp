@@ -142,23 +142,35 @@ TEST(MachineModel, OffsetsShiftsAndToolLengths) {
     const double l1 = toolLength(1);
     const double l2 = toolLength(2);
     const Row rows[] = {
-        {"G55 G0 X1.\n", plus(g55, {1, 0, 0}), "G55 chosen before the tool is placed"},
+        // The tool starts in the initial frame, G54: an axis without a word stays there.
+        {"G55 G0 X1.\n", {g55[0] + 1, g54[1], g54[2]}, "G55 chosen before the tool moves"},
         {"G0 X1.\nG55 X1.\n", {g55[0] + 1, g54[1], g54[2]}, "G55 later: Y and Z stay"},
         {"G91 G0 X1.\nG55 X1.\n", plus(g54, {2, 0, 0}), "G91 moves on from where the tool is"},
-        {"G54.1 P3 G0 X1.\n", plus(extendedWorkOffset(3), {1, 0, 0}), "an extended offset"},
-        {"G10 L2 P1 X10. Y20. Z30.\nG0 X1.\n", {11, 20, 30}, "G10 L2 sets G54 as written"},
+        {"G54.1 P3 G0 X1.\n", {extendedWorkOffset(3)[0] + 1, g54[1], g54[2]}, "an extended offset"},
+        {"G10 L2 P1 X10. Y20. Z30.\nG0 X1.\n",
+         {11, g54[1], g54[2]},
+         "G10 L2 sets G54 as written; the tool stays where G54 put it"},
         {"G0 X5.\nG10 L20 P1 X0\nX1.\n", plus(g54, {6, 0, 0}), "G10 L20: here reads X0", linuxcnc},
         {"G10 L20 P2 X10.\nG54.1 P2 G0 X1.\n",
-         {11, extendedWorkOffset(2)[1], extendedWorkOffset(2)[2]},
+         {11, g54[1], g54[2]},
          "Fanuc: G10 L20 sets G54.1 P2 as written"},
         {"G0 X5.\nG52 X10.\nG92.1\nX1.\n", plus(g54, {11, 0, 0}), "Fanuc: G92.1 leaves G52"},
         {"G0 X5.\nG52 X10.\nG92.1\nX1.\n", plus(g54, {1, 0, 0}), "LinuxCNC: G92.1 clears G52",
          linuxcnc},
-        {"G59.2 G0 X1.\n", plus(initialWorkOffset(7), {1, 0, 0}), "LinuxCNC: G59.2 is a frame",
+        {"G59.2 G0 X1.\n",
+         {initialWorkOffset(7)[0] + 1, g54[1], g54[2]},
+         "LinuxCNC: G59.2 is a frame",
          linuxcnc},
         {"G0 X5.\nG92 X0\nX1.\n", plus(g54, {6, 0, 0}), "G92: here reads X0"},
         {"G0 X5.\nG92 X0\nG92.1\nX1.\n", plus(g54, {1, 0, 0}), "G92.1 cancels it"},
         {"G52 X10.\nG0 X1.\n", plus(g54, {11, 0, 0}), "G52 shifts by its values"},
+        {"G52 X10.\nG91 G0 X1.\n", plus(g54, {1, 0, 0}),
+         "a G52 before the first move leaves the tool at the start, in G54"},
+        {"G43 H1\nG91 G0 Z-1.\n", plus(g54, {0, 0, l1 - 1}),
+         "Fanuc: the tool starts without the length, and the first Z move takes it up"},
+        {"G43 H1\nG91 G0 Z-1.\n", plus(g54, {0, 0, -1}),
+         "LinuxCNC: the tool starts without the length, and a G91 move goes its distance",
+         linuxcnc},
         {"G43 H1 G0 Z5.\n", plus(g54, {0, 0, 5 + l1}), "G43 takes up the length on Z"},
         {"G44 H1 G0 Z5.\n", plus(g54, {0, 0, 5 - l1}), "G44 the other way"},
         {"G43 H1 G0 Z5.\nG49\nZ5.\n", plus(g54, {0, 0, 5}), "G49 cancels"},
@@ -302,11 +314,13 @@ TEST(MachineModel, RunawayBlocksAreCapped) {
     }
 }
 
-TEST(MachineModel, StartPointIsTakenInTheProgramsOwnUnitsAndOffset) {
+// The tool stands at the start point from power-on: in G54, read in the program's units.
+TEST(MachineModel, StartPointIsTakenInTheProgramsOwnUnitsInTheInitialFrame) {
     ProgramRun run;
-    const std::vector<Motion> motions = runText(run, "G20\nG55\nG91 G0 X1.\n", false, {1, 2, 3});
+    const std::vector<Motion> motions =
+        runText(run, "G20\nG55\nG52 X1.\nG91 G0 X1.\n", false, {1, 2, 3});
     ASSERT_EQ(motions.size(), 1u);
-    EXPECT_THAT(motions[0].start, NearPoint(plus(initialWorkOffset(1), {25.4, 50.8, 76.2})));
+    EXPECT_THAT(motions[0].start, NearPoint(plus(initialWorkOffset(0), {25.4, 50.8, 76.2})));
 }
 
 }  // namespace
