@@ -12,8 +12,9 @@ bool isTooSmall(const Motion& motion, double tolerance) {
     return reachOf(motion) <= tolerance + kPointNoise;
 }
 
-// Files the notes and the hazard of what the control has just done for the current block.
-void recordEvents(ProgramRun& run) {
+// Files the notes of what the control has just done for the current block, and counts the block
+// once among those that may move the tool in a way not modelled when one of them says so.
+void fileNotes(ProgramRun& run) {
     bool unmodelled = false;
     for (int i = 0; i < run.events.noteCount; ++i) {
         addNote(run.notes, run.events.notes[i], run.line);
@@ -21,6 +22,11 @@ void recordEvents(ProgramRun& run) {
     }
     if (unmodelled && run.notes.unmodelled++ == 0) run.notes.firstUnmodelled = run.line;
     run.events.noteCount = 0;
+}
+
+// Files the notes and the hazard of what the control has just done for the current block.
+void recordEvents(ProgramRun& run) {
+    fileNotes(run);
     Hazard hazard;
     if (spotHazard(run.role, run.words, run.events, run.state, run.absoluteSeen, run.block.text(),
                    hazard)) {
@@ -126,9 +132,7 @@ bool nextMotion(ProgramRun& run, double tolerance, Motion& motion) {
         }
         if (queue.holes.left > 0) {
             makeNextHole(run.state, queue, run.events);
-            for (int i = 0; i < run.events.noteCount; ++i)
-                addNote(run.notes, run.events.notes[i], run.line);
-            run.events.noteCount = 0;
+            fileNotes(run);
             continue;
         }
         if (!runNextBlock(run)) run.finished = true;

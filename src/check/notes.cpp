@@ -33,6 +33,14 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::OffsetRotation:
         case NoteKind::ArcTurns:
         case NoteKind::WorkSystemUnknown:
+        // Offsets the model does not keep (G10 L1 sets a tool length, L10 a tool table entry),
+        // an extended work offset it does not know, and holes or motions it leaves out: what
+        // follows may lie elsewhere on a control.
+        case NoteKind::OffsetSettingUnknown:
+        case NoteKind::OffsetSettingTarget:
+        case NoteKind::ExtendedOffsetUnknown:
+        case NoteKind::RepeatsCapped:
+        case NoteKind::MotionsCapped:
             return true;
         case NoteKind::MacroCall:  // G65, G66 call a macro; G67 only ends a modal call
             return event.code != tenthsOf(GCode::G67);

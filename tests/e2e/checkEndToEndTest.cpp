@@ -204,6 +204,10 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         // The paths part at X before the macro: that is a difference whatever the macro does.
         {"G90 G1 X5.\nG65 P9000\nM30\n", "G91 G1 X6.\nG65 P9000\nM30\n", 1,
          "also not modelled: source.nc line 2 may move the tool in a way not modelled"},
+        // G10 L1 sets tool 1's length to 30 on a control; the model keeps its own, so a
+        // conversion that loses the block would agree while a control runs it 45 off.
+        {"G90 G0 X0 Y0 Z50.\nG10 L1 P1 Z30.\nG43 H1 Z20.\n", "G91 G0 X0 Y0 Z50.\nG90 G43 H1 Z20.\n",
+         3, "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
         // G67 only ends a modal macro call and moves nothing.
         {"G90 G1 X5.\nG67\nM30\n", "G91 G1 X5.\nG67\nM30\n", 0, ""},
     };
