@@ -10,6 +10,7 @@ enum class NoteKind : std::uint8_t {
     CutterCompensation,  // G41, G42
     Subprogram,          // M98, M97
     SubprogramEnd,       // M99
+    ProgramRepeats,      // M99 on a Fanuc-style control: the program runs again from its start
     MacroCall,           // G65, G66, G67
     MacroText,           // "#", "[", "IF", "GOTO", o-words with names
     LetterAlone,         // a letter without a number

@@ -56,6 +56,7 @@ void sortMWord(int tenths, ControlCodes& codes, BlockEvents& events) {
         case tenthsOf(MCode::M99):
             addNote(events, NoteKind::SubprogramEnd, tenths);
             codes.end = true;
+            codes.returns = true;
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 // The block's G codes by modal group, and whether an M code ends the program.
 struct ControlCodes : ModalGroups {
     bool end = false;         // M2, M30, M99
+    bool returns = false;     // M99
     bool toolChange = false;  // M6
 };
 

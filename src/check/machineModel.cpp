@@ -653,6 +653,9 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     const bool axesTaken = runNonModal(codes, words, state, queue, events);
     runMotion(codes, words, state, queue, events, axesTaken);
     if (codes.end) state.ended = true;
+    // LinuxCNC ends a main program at M99; a Fanuc-style control runs it again from its start,
+    // or goes back to the caller of a subprogram, where the tool stands wherever it was left.
+    if (codes.returns && state.control == Control::Fanuc) addNote(events, NoteKind::ProgramRepeats);
 }
 
 bool makeNextHole(MachineState& state, MotionQueue& queue, BlockEvents& events) {

@@ -33,6 +33,7 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::OffsetRotation:
         case NoteKind::ArcTurns:
         case NoteKind::WorkSystemUnknown:
+        case NoteKind::ProgramRepeats:
         // Offsets the model does not keep (G10 L1 sets a tool length, L10 a tool table entry),
         // an extended work offset it does not know, and holes or motions it leaves out: what
         // follows may lie elsewhere on a control.
@@ -88,6 +89,9 @@ std::string noteText(const NoteEvent& event) {
             return codeText('M', code) + " calls a subprogram, which is not followed";
         case NoteKind::SubprogramEnd:
             return "M99 returns from a subprogram; the program is taken to end here";
+        case NoteKind::ProgramRepeats:
+            return "M99 on a Fanuc-style control runs a main program again from its start, or "
+                   "returns to a subprogram's caller, which is not followed";
         case NoteKind::MacroCall:
             return codeText('G', code) + " calls a macro, which is not followed";
         case NoteKind::MacroText:

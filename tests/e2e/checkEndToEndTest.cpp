@@ -208,6 +208,10 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         // conversion that loses the block would agree while a control runs it 45 off.
         {"G90 G0 X0 Y0 Z50.\nG10 L1 P1 Z30.\nG43 H1 Z20.\n", "G91 G0 X0 Y0 Z50.\nG90 G43 H1 Z20.\n",
          3, "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // A Fanuc-style control runs a main program again from its start at M99: the G91
+        // conversion's second pass starts at X6., the source's at X5.
+        {"G90 G0 X5.\nX6.\nM99\n", "G91 G0 X5.\nX1.\nM99\n", 3,
+         "cannot decide: source.nc line 3 may move the tool in a way not modelled"},
         // G67 only ends a modal macro call and moves nothing.
         {"G90 G1 X5.\nG67\nM30\n", "G91 G1 X5.\nG67\nM30\n", 0, ""},
     };
