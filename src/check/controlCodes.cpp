@@ -36,6 +36,8 @@ void sortGWord(int tenths, ControlCodes& codes, BlockEvents& events) {
         case CodeSort::Outside:
             return noteOutsideCode(*gCodeFromTenths(tenths), events);
         case CodeSort::Unknown:
+            // G93 inverse time feed, G96 and G97 spindle speed modes: how fast, not where.
+            if (tenths == 930 || tenths == 960 || tenths == 970) return;
             return addNote(events, NoteKind::UnknownCode, tenths);
     }
 }
