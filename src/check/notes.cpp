@@ -45,6 +45,8 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
             return true;
         case NoteKind::MacroCall:  // G65, G66 call a macro; G67 only ends a modal call
             return event.code != tenthsOf(GCode::G67);
+        case NoteKind::StrangeCharacter:  // ",R", ",C": a corner rounded or chamfered
+            return event.code == ',';
         default:
             return false;
     }
@@ -103,6 +105,10 @@ std::string noteText(const NoteEvent& event) {
             return "the number of " + letterText(code) +
                    " lies beyond a billion; the block is passed over";
         case NoteKind::StrangeCharacter:
+            if (code == ',') {
+                return "character 0x2C is not read: \",R\" and \",C\" round or chamfer a "
+                       "corner on a Fanuc-style control, which is not modelled";
+            }
             return "character " + characterText(code) + " is not read";
         case NoteKind::AxisNotModelled:
             return "axis " + letterText(code) + " is not modelled";

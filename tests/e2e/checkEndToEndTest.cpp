@@ -212,6 +212,10 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         // conversion's second pass starts at X6., the source's at X5.
         {"G90 G0 X5.\nX6.\nM99\n", "G91 G0 X5.\nX1.\nM99\n", 3,
          "cannot decide: source.nc line 3 may move the tool in a way not modelled"},
+        // ",R2." rounds the corner on a Fanuc-style control: a conversion that loses it cuts a
+        // sharp corner there.
+        {"G90 G1 X0 Y0 Z0 F100\nX10. ,R2.\nY10.\n", "G91 G1 X0 Y0 Z0 F100\nX10.\nY10.\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
         // G97 (and G96, G93) set how fast the spindle turns or the tool feeds, not where it goes.
         {"G90 G1 X5.\nG97 S1000 M3\nX6.\nM30\n", "G91 G1 X5.\nG97 S1000 M3\nX1.\nM30\n", 0, ""},
         // G67 only ends a modal macro call and moves nothing.
