@@ -156,8 +156,8 @@ bool forEachRun(const Comparison& comparison, std::vector<Difference>& runs) {
 
 }  // namespace
 
-bool writePathPicture(const std::string& name, const Comparison& comparison,
-                      const ProgramRun& source, const ProgramRun& converted) {
+bool drawPathPicture(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
+                     const ProgramRun& converted) {
     const PathTrace& trace = *comparison.trace;
     if (trace.failed) return false;
     View views[2] = {{0, 1, "top view: X across, Y up", kMargin},
@@ -185,8 +185,6 @@ bool writePathPicture(const std::string& name, const Comparison& comparison,
     for (View& view : views)
         view.fit();
 
-    std::FILE* out = std::fopen(name.c_str(), "wb");
-    if (out == nullptr) return false;
     const double width = 4.0 * kMargin + 2.0 * kPanel;
     const double height = kTop + kPanel + kMargin;
     std::fprintf(out,
@@ -221,6 +219,13 @@ bool writePathPicture(const std::string& name, const Comparison& comparison,
             drawMark(out, runs[i], static_cast<long>(i) + 1, view);
     }
     std::fputs("</svg>\n", out);
-    ok = ok && std::ferror(out) == 0;
-    return std::fclose(out) == 0 && ok;
+    return ok && std::ferror(out) == 0;
+}
+
+bool writePathPicture(const std::string& name, const Comparison& comparison,
+                      const ProgramRun& source, const ProgramRun& converted) {
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool drawn = drawPathPicture(out, comparison, source, converted);
+    return std::fclose(out) == 0 && drawn;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "check/Differences.h"
@@ -12,3 +13,8 @@
 // traced. False when the picture cannot be written or the points read back.
 bool writePathPicture(const std::string& name, const Comparison& comparison,
                       const ProgramRun& source, const ProgramRun& converted);
+
+// The same picture, written to `out`, which stays open. False when it could not be written or the
+// points read back.
+bool drawPathPicture(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
+                     const ProgramRun& converted);

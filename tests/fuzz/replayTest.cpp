@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/blockPaths.h"
+#include "fuzz/checkInMemory.h"
 #include "fuzz/convertInMemory.h"
 #include "fuzz/optionsInProcess.h"
 
@@ -64,6 +65,16 @@ TEST(FuzzCases, CommandLinesAndAnswersKeepTheirPromises) {
         scratch.reset();
         const OptionsCase c = readOptionsCase(bytesOf(bytes), bytes.size());
         EXPECT_EQ(findOptionsFault(c, runOptionsCase(c), scratch), "") << name;
+    }
+}
+
+TEST(FuzzCases, ChecksKeepTheirPromises) {
+    const auto cases = casesIn({"corpus-check", "regressions/check"});
+    ASSERT_FALSE(cases.empty());
+    static CheckRun run;  // large
+    for (const auto& [name, bytes] : cases) {
+        if (bytes.empty()) continue;
+        EXPECT_EQ(findCheckFault(readCheckCase(bytesOf(bytes), bytes.size()), run), "") << name;
     }
 }
 
