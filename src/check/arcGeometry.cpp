@@ -74,6 +74,20 @@ double reachOf(const Motion& motion) {
     return std::sqrt(inPlane * inPlane + across * across);
 }
 
+double arcLength(const Motion& arc) {
+    const PlaneAxes axes = axesOf(arc.plane);
+    const double startAlong = arc.start[axes.first] - arc.centre[axes.first];
+    const double startUp = arc.start[axes.second] - arc.centre[axes.second];
+    const double endAlong = arc.end[axes.first] - arc.centre[axes.first];
+    const double endUp = arc.end[axes.second] - arc.centre[axes.second];
+    const double radius = (std::sqrt(startAlong * startAlong + startUp * startUp) +
+                           std::sqrt(endAlong * endAlong + endUp * endUp)) /
+                          2.0;
+    const double inPlane = sweepOf(arc, axes) * radius;
+    const double across = arc.end[axes.across] - arc.start[axes.across];
+    return std::sqrt(inPlane * inPlane + across * across);
+}
+
 int arcPieces(const Motion& arc, double deviation) {
     const PlaneAxes axes = axesOf(arc.plane);
     const double radiusAlong = arc.start[axes.first] - arc.centre[axes.first];

@@ -37,6 +37,9 @@ double reachOf(const Motion& motion);
 // The angle an arc sweeps, in (0, 2 pi]; 2 pi when it ends where it starts.
 double sweepOf(const Motion& arc, const PlaneAxes& axes);
 
+// An arc's length: its sweep times its mean radius, combined with its travel across the plane.
+double arcLength(const Motion& arc);
+
 constexpr int kMaxArcPieces = 4096;
 
 // Into how many chords the arc is cut so that none stands farther than `deviation` (millimetres)
@@ -45,7 +48,7 @@ constexpr int kMaxArcPieces = 4096;
 int arcPieces(const Motion& arc, double deviation);
 
 // The points that end an arc's chords, with what they share worked out once for the arc: the
-// sweep, the start's angle and both radii. `arc` must outlive it.
+// sweep, the start's angle and both radii.
 class ArcChords {
 public:
     ArcChords(const Motion& arc, int pieces);
@@ -53,7 +56,7 @@ public:
     Vec3 point(int piece) const;
 
 private:
-    const Motion& arc_;
+    Motion arc_;
     PlaneAxes axes_;
     int pieces_;
     double sweep_ = 0.0;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 #include "check/arcGeometry.h"
 #include "check/controlState.h"
+#include "check/lockstep.h"
 #include "check/motionFeed.h"
 
 static_assert(std::is_trivially_copyable_v<Difference>, "runs are spilled byte for byte");
@@ -17,6 +19,12 @@ namespace {
 // A rounding to three decimals moves an arc's centre by a few thousandths; a deviation beyond
 // this is put down to a hazard that can move the tool anywhere, when the programs have one.
 constexpr double kRoundingReach = 0.01;
+
+// The report shows the largest deviation to four decimals; an arc compared whole may raise it by
+// no more than this.
+constexpr double kDeviationShown = 1e-7;
+// How many tolerances long the last piece of a motion compared whole is at least.
+constexpr double kLastPiece = 5.0;
 
 // How many pieces of the other path ahead of the last placed point a point is looked for in.
 constexpr long kWindow = 4096;
@@ -47,6 +55,7 @@ public:
         head_ = (head_ + 1) & (items_.size() - 1);
         --count_;
     }
+    void pop_back() { --count_; }
 
 private:
     void grow() {
@@ -142,6 +151,14 @@ struct PathStream {
     Ring<PathPoint> points;
     long firstPoint = 0;  // the number of points.front()
     bool ended = false;
+    MotionSlot pending;  // a motion read from the program but not yet added to the path
+    bool hasPending = false;
+    std::optional<ArcChords> arc;  // the arc whose chords are being added, one as each is needed
+    long arcMotion = 0;
+    int arcPiece = 0;  // its chords added so far
+    int arcPieces = 0;
+    double arcStart = 0.0;  // the path's length where it starts
+    long lockstepEnd = -1;  // the end of the last motion taken whole, placed as any point
 
     long size() const { return firstPoint + static_cast<long>(points.size()); }
     const PathPoint& point(long i) const {
@@ -166,7 +183,11 @@ void tracePoint(PathStream& path, const PathPoint& point) {
     ++trace->count[path.side];
 }
 
-void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made) {
+// Adds a point; `along` gives the path's length up to it when it ends a chord of an arc (the arc's
+// length shared evenly among its chords, so that it is the same however the arc is cut), and is
+// negative for the end of a straight piece.
+void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made,
+              double along = -1.0) {
     PathPoint point;
     point.point = at;
     point.motion = motion;
@@ -176,17 +197,33 @@ void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made)
     point.lead = path.size() == 0;
     if (!point.lead) {
         const PathPoint& last = path.points.back();
-        point.travel = last.travel + distance(last.point, at);
+        point.travel = along >= 0.0 ? along : last.travel + distance(last.point, at);
     }
     path.points.push_back(point);
     tracePoint(path, point);
 }
 
-// Reads the program's next motion and adds its points. False once the program has none left; a
-// program that makes no motion at all gets one point, where its tool stays.
+// The path's length at the end of chord `piece` of `pieces` of an arc that starts at `start`.
+double travelOnArc(double start, const Motion& arc, int piece, int pieces) {
+    return start + arcLength(arc) * piece / pieces;
+}
+
+// Adds the next chord of the arc being added.
+void addChord(PathStream& path) {
+    ++path.arcPiece;
+    const Motion& motion = path.motions.back().motion;
+    addPoint(path, path.arc->point(path.arcPiece), path.arcMotion, motion,
+             travelOnArc(path.arcStart, motion, path.arcPiece, path.arcPieces));
+    if (path.arcPiece == path.arcPieces) path.arc.reset();
+}
+
+// Reads the program's next motion and adds its points (of an arc, the first chord). False once the
+// program has none left; a program that makes no motion at all gets one point, where its tool
+// stays.
 bool readMotion(PathStream& path) {
     if (path.ended) return false;
-    const MotionSlot slot = pull(path.run);
+    const MotionSlot slot = path.hasPending ? path.pending : pull(path.run);
+    path.hasPending = false;
     if (!slot.present) {
         path.ended = true;
         if (path.size() == 0) {
@@ -204,19 +241,23 @@ bool readMotion(PathStream& path) {
         addPoint(path, motion.end, number, motion);
         return true;
     }
-    // Chords a quarter of the tolerance off the arc at most; never finer than the doubles hold.
-    const double deviation = std::max(path.tolerance * slot.unit / 4.0, 1e-5);
-    const int pieces = arcPieces(motion, deviation);
-    const ArcChords chords(motion, pieces);
-    for (int piece = 1; piece <= pieces; ++piece)
-        addPoint(path, chords.point(piece), number, motion);
+    path.arcPieces = arcPieces(motion, chordDeviation(path.tolerance, slot.unit));
+    path.arc.emplace(motion, path.arcPieces);
+    path.arcMotion = number;
+    path.arcPiece = 0;
+    path.arcStart = path.points.back().travel;
+    addChord(path);
     return true;
 }
 
 // True when point `index` exists, reading the program as far as needed.
 bool reach(PathStream& path, long index) {
     while (path.size() <= index) {
-        if (!readMotion(path)) return path.size() > index;
+        if (path.arc) {
+            addChord(path);
+        } else if (!readMotion(path)) {
+            return path.size() > index;
+        }
     }
     return true;
 }
@@ -277,7 +318,7 @@ double closestOnPiece(const Vec3& p, const Vec3& a, const Vec3& b, double tFrom,
 // within the tolerance of the point. Neither run passes a corner further than the tolerance from
 // the point: a long stretch of short feeds where the other path rapids still differs, and a piece
 // of another part of the path that merely passes nearby never counts.
-bool runAlike(const PathStream& from, long index, const PathStream& onto, const Place& place,
+bool runAlike(const PathStream& from, long index, PathStream& onto, const Place& place,
               double tolerance) {
     const Vec3& at = from.point(index).point;
     const auto near = [&](long corner) {
@@ -290,7 +331,7 @@ bool runAlike(const PathStream& from, long index, const PathStream& onto, const 
     while (piece - low < kBehind && low - 1 >= onto.firstPoint && near(low))
         --low;
     long high = piece;
-    while (high - piece < kBehind && high + 2 < onto.size() && near(high + 1))
+    while (high - piece < kBehind && reach(onto, high + 2) && near(high + 1))
         ++high;
     for (long arriving = index; index - arriving < kBehind; --arriving) {
         const PathPoint& end = from.point(arriving);
@@ -309,11 +350,11 @@ bool runAlike(const PathStream& from, long index, const PathStream& onto, const 
 // Looks `point` up on pieces `first` (from `from` along it) to `end`: the first piece within the
 // tolerance, followed on while the pieces come nearer and the path between stays within the
 // tolerance of the point; when none is within the tolerance, the nearest.
-Place scanPieces(const PathStream& onto, const PathPoint& point, double tolerance, long first,
+Place scanPieces(PathStream& onto, const PathPoint& point, double tolerance, long first,
                  double from, long end, bool& found) {
     Place place;
     found = false;
-    for (long piece = first; piece <= end; ++piece) {
+    for (long piece = first; piece <= end && reach(onto, piece + 1); ++piece) {
         // A part the path comes back to after leaving the point is another part of the path,
         // however near it passes.
         if (found && distance(point.point, onto.point(piece).point) > tolerance + kPointNoise) {
@@ -344,17 +385,17 @@ double travelAt(const PathStream& path, long piece, double t) {
 // (a rapid up to an R level a hair above the start of the feed), the point is also looked up that
 // far behind the cursor. Of a place behind and one ahead, the one whose distance from the last
 // place is nearer to the point's own distance from the last point wins: the place ahead may lie
-// on a later part of the path that merely passes nearby.
+// on a later part of the path that merely passes nearby. The other path is read only as far as
+// the search goes.
 Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) {
-    const PathStream& onto = placer.onto;
-    const long last = onto.size() - 2;  // the last piece read
-    if (last < 0) {
+    PathStream& onto = placer.onto;
+    if (onto.size() < 2) {
         Place place;
         place.point = onto.point(onto.size() - 1).point;
         place.distance = distance(point.point, place.point);
         return place;
     }
-    const long end = std::min(last, placer.piece + (placer.apart ? kApartWindow : kWindow));
+    const long end = placer.piece + (placer.apart ? kApartWindow : kWindow);
     bool found = false;
     Place place = scanPieces(onto, point, tolerance, placer.piece, placer.t, end, found);
     const double cursor = travelAt(onto, placer.piece, placer.t);
@@ -526,8 +567,12 @@ bool placeNext(Placer& placer, long counterpart, RunState& state, const CheckOpt
         placer.piece = counterpart - kWindow;
         placer.t = 0.0;
     }
-    reach(onto, placer.piece + (placer.apart ? kApartWindow : kWindow) + 1);
-    placer.piece = std::max(0L, std::min(placer.piece, onto.size() - 2));
+    // A cursor at the start of a piece the other path does not have stands at the end of its last.
+    reach(onto, placer.piece + 1);
+    if (placer.piece > onto.size() - 2) {
+        placer.piece = std::max(0L, onto.size() - 2);
+        placer.t = 1.0;
+    }
     const PathPoint& point = placer.from.point(placer.next);
     // Where each tool stands before its first motion comes from the start point both programs
     // share; it is no place either program chose.
@@ -558,17 +603,157 @@ bool placeNext(Placer& placer, long counterpart, RunState& state, const CheckOpt
                 comparison);
 }
 
+// The point where a path's next motion starts, when the comparison stands at the end of a motion
+// of that path: every earlier point placed on the other path, none of the motion after it, and
+// the other direction's cursor on the piece that ends there. -1 otherwise.
+long motionBoundary(const PathStream& path, const Placer& own, const Placer& other) {
+    const long at = own.next;
+    if (own.apart || at < path.firstPoint + 2 || at > path.size()) return -1;
+    if (at <= path.lockstepEnd) return -1;
+    if (at < path.size()) {
+        const long motion = path.points.back().motion;
+        if (path.point(at).motion != motion || path.point(at - 1).motion == motion) return -1;
+    }
+    // The other direction's cursor stands on the piece that ends there, or on the next motion's
+    // first piece (read or not).
+    return other.piece == at - 2 || other.piece == at - 1 ? at : -1;
+}
+
+// The motion that follows the boundary: the path's last motion, when its points are read but not
+// placed, else the next one the program makes. Null when the program makes none.
+const MotionSlot* motionAfter(PathStream& path, long boundary) {
+    if (boundary < path.size()) return &path.motions.back();
+    if (!path.hasPending) {
+        if (path.ended) return nullptr;
+        path.pending = pull(path.run);
+        path.hasPending = true;
+    }
+    return path.pending.present ? &path.pending : nullptr;
+}
+
+// Adds a motion compared without cutting it into points: only its end, and of an arc its last
+// chord, so that the end is placed on the other path as any point is, and the other direction's
+// cursor stands where the chord starts.
+void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other) {
+    if (boundary < path.size()) {
+        path.pending = path.motions.back();
+        path.motions.pop_back();
+        while (path.size() > boundary)
+            path.points.pop_back();
+    }
+    path.arc.reset();
+    path.hasPending = false;
+    path.motions.push_back(path.pending);
+    const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
+    const Motion motion = path.pending.motion;
+    if (isArc(motion.kind)) {
+        const int pieces = arcPieces(motion, chordDeviation(path.tolerance, path.pending.unit));
+        const double start = path.points.back().travel;
+        if (pieces > 1) {
+            addPoint(path, ArcChords(motion, pieces).point(pieces - 1), number, motion,
+                     travelOnArc(start, motion, pieces - 1, pieces));
+        }
+        addPoint(path, motion.end, number, motion, travelOnArc(start, motion, pieces, pieces));
+    } else {
+        addPoint(path, motion.end, number, motion);
+    }
+    own.next = path.size() - 1;
+    path.lockstepEnd = own.next;
+    other.piece = path.size() - 2;
+    other.t = 0.0;
+}
+
+// When both directions stand at the end of a motion each and the programs' next motions are run
+// alike and lie within the tolerance of each other, takes both without cutting them into points:
+// placing their points would find them within the tolerance. An arc is taken so only when its
+// points cannot raise the largest deviation found so far, which the report shows. False when
+// it does not apply.
+bool stepInLockstep(PathStream (&paths)[2], Placer& forward, Placer& backward,
+                    const CheckOptions& options, Comparison& comparison) {
+    const long boundary[2] = {motionBoundary(paths[0], forward, backward),
+                              motionBoundary(paths[1], backward, forward)};
+    if (boundary[0] < 0 || boundary[1] < 0) return false;
+    const MotionSlot* next[2] = {motionAfter(paths[0], boundary[0]),
+                                 motionAfter(paths[1], boundary[1])};
+    if (next[0] == nullptr || next[1] == nullptr) return false;
+    const double unit = next[0]->unit;
+    if (next[1]->unit != unit || paths[0].slotOf(paths[0].point(boundary[0] - 1)).unit != unit)
+        return false;
+    const double tolerance = options.tolerance * unit;
+    for (int side = 0; side < 2; ++side) {
+        const Vec3& at = paths[side].point(boundary[side] - 1).point;
+        const Motion& motion = next[side]->motion;
+        if (distance(at, motion.start) > kPointNoise) return false;
+        // The end is looked up behind the cursor too, up to twice the tolerance: a last piece
+        // this long keeps what lies there, taken whole or not, out of its reach.
+        const double last =
+            isArc(motion.kind)
+                ? arcLength(motion) / arcPieces(motion, chordDeviation(options.tolerance, unit))
+                : distance(motion.start, motion.end);
+        if (!(last >= kLastPiece * tolerance)) return false;
+    }
+    const double deviation[2] = {chordDeviation(options.tolerance, unit),
+                                 chordDeviation(options.tolerance, unit)};
+    double largest = 0.0;
+    if (!agreeInLockstep(next[0]->motion, next[1]->motion, deviation, tolerance, largest)) {
+        return false;
+    }
+    if (isArc(next[0]->motion.kind) && largest / unit > comparison.maxDeviation + kDeviationShown)
+        return false;
+    takeInLockstep(paths[0], boundary[0], forward, backward);
+    takeInLockstep(paths[1], boundary[1], backward, forward);
+    return true;
+}
+
 }  // namespace
 
 bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& options,
                  Comparison& comparison) {
-    PathStream paths[2] = {
-        {source, options.tolerance, comparison.trace, 0, {}, 0, {}, 0, false},
-        {converted, options.tolerance, comparison.trace, 1, {}, 0, {}, 0, false}};
+    PathStream paths[2] = {{source,
+                            options.tolerance,
+                            comparison.trace,
+                            0,
+                            {},
+                            0,
+                            {},
+                            0,
+                            false,
+                            {},
+                            false,
+                            {},
+                            0,
+                            0,
+                            0,
+                            0.0,
+                            -1},
+                           {converted,
+                            options.tolerance,
+                            comparison.trace,
+                            1,
+                            {},
+                            0,
+                            {},
+                            0,
+                            false,
+                            {},
+                            false,
+                            {},
+                            0,
+                            0,
+                            0,
+                            0.0,
+                            -1}};
     Placer forward{paths[0], paths[1], true};
     Placer backward{paths[1], paths[0], false};
     RunState state;
+    // A picture shows every chord, so it is drawn from the comparison point by point.
+    const bool lockstep = options.lockstep && comparison.trace == nullptr;
     for (;;) {
+        if (lockstep && stepInLockstep(paths, forward, backward, options, comparison)) {
+            forget(paths[0], std::min(forward.next - kApartWindow, backward.piece - kBehind));
+            forget(paths[1], std::min(backward.next - kApartWindow, forward.piece - kBehind));
+            continue;
+        }
         const bool hasForward = reach(paths[0], forward.next);
         const bool hasBackward = reach(paths[1], backward.next);
         if (source.readFailed || converted.readFailed) return false;

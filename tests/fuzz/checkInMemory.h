@@ -147,11 +147,55 @@ inline std::string svgFault(std::string_view svg) {
     return "";
 }
 
+// Whether two comparisons of the same programs found the same: the verdict, the runs and their
+// first places.
+inline bool sameFindings(const Comparison& a, const Comparison& b) {
+    if (a.compared != b.compared || a.differing != b.differing || a.runs != b.runs) return false;
+    if (a.listed.size() != b.listed.size()) return false;
+    if (std::fabs(a.maxDeviation - b.maxDeviation) > 1e-6) return false;
+    for (std::size_t i = 0; i < a.listed.size(); ++i) {
+        const Difference& x = a.listed[i];
+        const Difference& y = b.listed[i];
+        if (x.number != y.number || x.motions != y.motions || x.kindDiffers != y.kindDiffers)
+            return false;
+        for (int side = 0; side < 2; ++side) {
+            if (x.sides[side].line != y.sides[side].line || x.lastLine[side] != y.lastLine[side])
+                return false;
+        }
+        if (x.hasHazard != y.hasHazard || (x.hasHazard && x.hazard.line != y.hazard.line))
+            return false;
+    }
+    return true;
+}
+
+// Compares the case with motions that agree closely taken whole, and point by point throughout
+// (a picture takes every point, so neither draws one): what they find differently, or an empty
+// text.
+inline std::string lockstepFault(const CheckCase& c, CheckRun& run) {
+    static CheckRun pointwise;  // large
+    for (CheckRun* each : {&run, &pointwise}) {
+        *each = CheckRun{};
+        each->options = c.options;
+        each->options.lockstep = each == &run;
+    }
+    std::string fault;
+    if (!compareTexts(c.source, c.converted, run) ||
+        !compareTexts(c.source, c.converted, pointwise)) {
+        fault = "the comparison could not keep its differences";
+    } else if (!sameFindings(run.comparison, pointwise.comparison)) {
+        fault = "motions taken whole find otherwise than point by point";
+    }
+    closeCheckRun(run);
+    closeCheckRun(pointwise);
+    return fault;
+}
+
 }  // namespace check_case
 
 // Runs the case with `run` (reset first) and draws its picture into memory: what went wrong, or
 // an empty text. The comparison must keep its differences, count no more differing motions than
-// it compared, and draw a well-formed picture.
+// it compared, draw a well-formed picture, and find the same with motions taken whole as point
+// by point.
 inline std::string findCheckFault(const CheckCase& c, CheckRun& run) {
     run = CheckRun{};
     run.options = c.options;
@@ -179,5 +223,6 @@ inline std::string findCheckFault(const CheckCase& c, CheckRun& run) {
         }
     }
     closeCheckRun(run);
+    if (fault.empty()) fault = check_case::lockstepFault(c, run);
     return fault;
 }
