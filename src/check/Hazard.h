@@ -15,7 +15,8 @@ enum class HazardKind : std::uint8_t {
     TinyArc,               // an arc that ends less than half a thousandth beside its start
     LowerCaseWord,         // "z20", "g90"
     SpacedWord,            // "G 90", "X1 0"
-    RoundedWord,           // X, Y, Z, I, J, K or R with more than three decimals
+    RoundedWord,           // X, Y, Z, I, J, K or R with more than three decimals (code 3)
+                           // or more than six (code 6)
     CycleIncremental,      // a canned cycle drilled in G91
     IncrementsInAbsolute,  // the converted program moves in G90 and has not selected G91
     BlockSkipped,          // a "/" block, skipped with the block delete switch on
@@ -27,6 +28,6 @@ struct Hazard {
     HazardKind kind = HazardKind::ReferenceReturn;
     long line = 0;   // the line of the block
     long stamp = 0;  // how many motions the program had made before that block
-    int code = 0;    // the G code in tenths, or the L of G10
+    int code = 0;    // the G code in tenths, the L of G10, or a rounded word's decimals kept
     std::array<char, kHazardWordSize> word{};  // the word as written, blanks left out
 };

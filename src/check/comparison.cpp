@@ -478,7 +478,7 @@ bool sameCause(const Difference& a, const Difference& b) {
     if (a.hasHazard != b.hasHazard) return false;
     if (!a.hasHazard) return true;
     if (a.hazardSide != b.hazardSide) return false;
-    // Words rounded to three decimals, one after another, are one cause.
+    // Rounded words, one after another, are one cause.
     const bool aRounds = a.hazard.kind == HazardKind::RoundedWord;
     if (aRounds && b.hazard.kind == HazardKind::RoundedWord) return true;
     return a.hazard.line == b.hazard.line;

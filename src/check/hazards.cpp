@@ -28,17 +28,22 @@ void quoteWordAsWritten(std::string_view line, WordSpot spot, Hazard& hazard) {
     hazard.word[length] = '\0';
 }
 
+// Whether `value` is a whole number of 1/`scale` (1000: thousandths), to a nanometre.
+bool wholeUnits(double value, double scale) {
+    const double units = value * scale;
+    return std::fabs(units - std::round(units)) <= scale * 1e-9;
+}
+
 // A word whose value is not a whole number of thousandths: "I12.3456", "X1.0704"; the centre
-// words first, as their rounding moves an arc the most.
-bool findRoundedWord(const BlockWords& words, WordSpot& spot) {
+// words first, as their rounding moves an arc the most. `places` is 6 when the value has more
+// than six decimals, else 3.
+bool findRoundedWord(const BlockWords& words, WordSpot& spot, int& places) {
     for (char letter : {'I', 'J', 'K', 'R', 'X', 'Y', 'Z'}) {
         const LetterWord& word = words[letter];
-        if (!word.present) continue;
-        const double thousandths = word.value * 1000.0;
-        if (std::fabs(thousandths - std::round(thousandths)) > 1e-6) {
-            spot = word.spot;
-            return true;
-        }
+        if (!word.present || wholeUnits(word.value, 1000.0)) continue;
+        spot = word.spot;
+        places = wholeUnits(word.value, 1e6) ? 3 : 6;
+        return true;
     }
     return false;
 }
@@ -100,9 +105,11 @@ bool spotHazard(ProgramRole role, const BlockWords& words, const BlockEvents& ev
 bool spotRoundedWord(ProgramRole role, const BlockWords& words, std::string_view line,
                      Hazard& hazard) {
     WordSpot spot;
-    if (role != ProgramRole::Source || !findRoundedWord(words, spot)) return false;
+    int places = 3;
+    if (role != ProgramRole::Source || !findRoundedWord(words, spot, places)) return false;
     hazard = Hazard{};
     hazard.kind = HazardKind::RoundedWord;
+    hazard.code = places;
     quoteWord(line, spot, hazard);
     return true;
 }
@@ -141,7 +148,13 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             return "word \"" + word + "\" has a blank inside; the control reads it whole, " +
                    "the converter does not";
         case HazardKind::RoundedWord:
-            return "word " + word + " has more than three decimals; the converter rounds it";
+            if (hazard.code == 6) {
+                return "word " + word +
+                       " has more than six decimals; the converter rounds it to six";
+            }
+            return "word " + word +
+                   " has more than three decimals, which an increment written to three decimals "
+                   "rounds";
         case HazardKind::CycleIncremental:
             return "canned cycle in G91: R and Z are distances";
         case HazardKind::IncrementsInAbsolute:

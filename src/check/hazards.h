@@ -21,8 +21,10 @@ bool spotHazard(ProgramRole role, const BlockWords& words, const BlockEvents& ev
                 const MachineState& state, bool absoluteSeen, std::string_view line,
                 Hazard& hazard);
 
-// A source block's word with more than three decimals, which a conversion to three decimals
-// rounds: it can only move the tool by thousandths, though an arc's centre by more.
+// A source block's word with more than three decimals, which an increment written to three
+// decimals rounds (the converter keeps up to six, but writes the increment to a later word of
+// three decimals or fewer to three), or with more than six, which the converter rounds to six: it
+// can only move the tool by thousandths, though an arc's centre by more.
 bool spotRoundedWord(ProgramRole role, const BlockWords& words, std::string_view line,
                      Hazard& hazard);
 

@@ -87,8 +87,8 @@ const PairCase kPairs[] = {
      1,
      "4 motions compared, 2 differ, max deviation 0.0004",
      2,
-     "arc_centre_four_decimals.nc line 3: word I5.0004 has more than three decimals; the "
-     "converter rounds it"},
+     "arc_centre_four_decimals.nc line 3: word I5.0004 has more than three decimals, which "
+     "an increment written to three decimals rounds"},
     {"a half circle's R with four decimals",
      "arc_radius_four_decimals.nc",
      "arc_radius_four_decimals_inc.nc",
@@ -96,8 +96,8 @@ const PairCase kPairs[] = {
      1,
      "3 motions compared, 1 differ, max deviation 0.0628",
      2,
-     "arc_radius_four_decimals.nc line 3: word R5.0004 has more than three decimals; the "
-     "converter rounds it"},
+     "arc_radius_four_decimals.nc line 3: word R5.0004 has more than three decimals, which "
+     "an increment written to three decimals rounds"},
     {"a control rapids where the source feeds: into the part at rapid",
      "rapid_for_feed.nc",
      "rapid_for_feed_inc.nc",

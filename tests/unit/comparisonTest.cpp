@@ -204,8 +204,13 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          0.0001},  // the rounded centre moves the half circle's path by far less than 0.0001
         {"G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. Y.0004 R1.0004\n",
          "G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. Y0 R1.\n", 4,
-         "source line 4: word R1.0004 has more than three decimals; the converter rounds it",
+         "source line 4: word R1.0004 has more than three decimals, which an increment written to "
+         "three decimals rounds",
          0.0001},
+        {"G0 X1.0000004\n", "G91 G0 X1.\n", 1,
+         "source line 1: word X1.0000004 has more than six decimals; the converter rounds it to "
+         "six",
+         0.0000001},
         {"G0 Z5.\nG1 z-1.\n", "G91 G0 Z5.\nG1 z-1.\n", 2,
          "source line 2: lower-case word z-1. is read by the control but not converted"},
         {"g90 G0 X1.\nX2.\n", "g90 G0 X1.\nX1.\n", 2,
