@@ -158,6 +158,7 @@ struct PathStream {
     int arcPiece = 0;  // its chords added so far
     int arcPieces = 0;
     double arcStart = 0.0;  // the path's length where it starts
+    double arcLength = 0.0;
     long lockstepEnd = -1;  // the end of the last motion taken whole, placed as any point
 
     long size() const { return firstPoint + static_cast<long>(points.size()); }
@@ -204,8 +205,8 @@ void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made,
 }
 
 // The path's length at the end of chord `piece` of `pieces` of an arc that starts at `start`.
-double travelOnArc(double start, const Motion& arc, int piece, int pieces) {
-    return start + arcLength(arc) * piece / pieces;
+double travelOnArc(double start, double length, int piece, int pieces) {
+    return start + length * piece / pieces;
 }
 
 // Adds the next chord of the arc being added.
@@ -213,7 +214,7 @@ void addChord(PathStream& path) {
     ++path.arcPiece;
     const Motion& motion = path.motions.back().motion;
     addPoint(path, path.arc->point(path.arcPiece), path.arcMotion, motion,
-             travelOnArc(path.arcStart, motion, path.arcPiece, path.arcPieces));
+             travelOnArc(path.arcStart, path.arcLength, path.arcPiece, path.arcPieces));
     if (path.arcPiece == path.arcPieces) path.arc.reset();
 }
 
@@ -246,6 +247,7 @@ bool readMotion(PathStream& path) {
     path.arcMotion = number;
     path.arcPiece = 0;
     path.arcStart = path.points.back().travel;
+    path.arcLength = arcLength(motion);
     addChord(path);
     return true;
 }
@@ -649,11 +651,12 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
     if (isArc(motion.kind)) {
         const int pieces = arcPieces(motion, chordDeviation(path.tolerance, path.pending.unit));
         const double start = path.points.back().travel;
+        const double length = arcLength(motion);
         if (pieces > 1) {
             addPoint(path, ArcChords(motion, pieces).point(pieces - 1), number, motion,
-                     travelOnArc(start, motion, pieces - 1, pieces));
+                     travelOnArc(start, length, pieces - 1, pieces));
         }
-        addPoint(path, motion.end, number, motion, travelOnArc(start, motion, pieces, pieces));
+        addPoint(path, motion.end, number, motion, travelOnArc(start, length, pieces, pieces));
     } else {
         addPoint(path, motion.end, number, motion);
     }
