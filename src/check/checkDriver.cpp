@@ -1,6 +1,8 @@
 #include "check/checkDriver.h"
 
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "Version.h"
 #include "check/commandLine.h"
@@ -162,6 +164,55 @@ void printControls(std::FILE* out, const CheckRun& run) {
                  run.shownSkipping ? ", block delete on" : "");
 }
 
+// A check on another control model run on a thread of its own beside the first, its messages
+// kept until the first has ended, as they would follow it.
+struct CheckBeside {
+    CheckRun& run;
+    std::thread thread;
+    CheckStatus outcome = CheckStatus::Failed;
+    std::FILE* messages = nullptr;
+
+    explicit CheckBeside(CheckRun& other) : run(other) {}
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+    // A check left running when the first failed is waited for and closed.
+    ~CheckBeside() {
+        if (!thread.joinable()) return;
+        finish();
+        closeCheckRun(run);
+    }
+
+    // Starts the check; false when no thread or no file for its messages can be had.
+    bool start(Control control) {
+        messages = std::tmpfile();
+        if (messages == nullptr) return false;
+        try {
+            thread = std::thread(
+                [this, control] { outcome = checkOnControl(run, control, false, messages); });
+        } catch (const std::system_error&) {
+            std::fclose(messages);
+            messages = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    // Waits for the check to end; its messages go to `err` when given.
+    void finish(std::FILE* err = nullptr) {
+        if (thread.joinable()) thread.join();
+        if (messages == nullptr) return;
+        if (err != nullptr) {
+            std::rewind(messages);
+            char buffer[512];
+            std::size_t length = 0;
+            while ((length = std::fread(buffer, 1, sizeof buffer, messages)) > 0)
+                std::fwrite(buffer, 1, length, err);
+        }
+        std::fclose(messages);
+        messages = nullptr;
+    }
+};
+
 }  // namespace
 
 CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
@@ -183,6 +234,12 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
     CheckStatus status = CheckStatus::Agree;
     bool first = true;
     BlockDeleteLedger deletes;  // the "/" blocks as the runs with the switch off pair them
+    // With both control models, the second runs beside the first on the machine's other core.
+    CheckRun beside;
+    beside.options = run.options;
+    CheckBeside second(beside);
+    const bool both = run.options.controls[0] && run.options.controls[1];
+    const bool started = both && second.start(static_cast<Control>(1));
     for (int skip = 0; skip < 2; ++skip) {
         // With the switch on only when a "/" block may change what a control does.
         if (skip == 1 && !deletes.seen) break;
@@ -197,9 +254,16 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
                 deletes = run.deletes;
                 first = false;
             } else {
-                CheckRun other;
-                other.options = run.options;
-                outcome = checkOnControl(other, control, skip == 1, err);
+                CheckRun fresh;
+                const bool ran = started && skip == 0;
+                CheckRun& other = ran ? beside : fresh;
+                if (ran) {
+                    second.finish(err);
+                    outcome = second.outcome;
+                } else {
+                    other.options = run.options;
+                    outcome = checkOnControl(other, control, skip == 1, err);
+                }
                 if (outcome != CheckStatus::Failed && weightOf(outcome) > weightOf(status)) {
                     swapResults(run, other);
                     status = outcome;
