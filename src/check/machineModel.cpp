@@ -249,6 +249,14 @@ void setLocalShift(const BlockWords& words, MachineState& state, BlockEvents& ev
     }
 }
 
+// A work offset's value on one axis as G10 L2 (or L20 on a Fanuc-style control) writes it: the
+// value itself, and on a Fanuc-style control in G91 the value added to the offset. LinuxCNC sets
+// it as written in G91 too.
+//   offset -231.417, G91 G10 L2 P1 X10.:  Fanuc -221.417    LinuxCNC 10
+void setOffsetValue(double& offset, double value, const MachineState& state) {
+    offset = state.control == Control::Fanuc && state.incremental ? offset + value : value;
+}
+
 // G10 L20 Pn on a Fanuc-style control: additional work offset G54.1 Pn takes the axis words'
 // values. False when P names none.
 bool setExtendedOffset(const BlockWords& words, MachineState& state, BlockEvents& events) {
@@ -257,7 +265,8 @@ bool setExtendedOffset(const BlockWords& words, MachineState& state, BlockEvents
     events.offsetSetting = 20;
     for (int axis = 0; axis < 3; ++axis) {
         if (words[kAxisLetters[axis]].present)
-            state.extendedOffsets[p - 1][axis] = axisValue(words, axis, state);
+            setOffsetValue(state.extendedOffsets[p - 1][axis], axisValue(words, axis, state),
+                           state);
     }
     return true;
 }
@@ -298,7 +307,7 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
         if (!words[kAxisLetters[axis]].present) continue;
         const double value = axisValue(words, axis, state);
         if (l == 2) {
-            offset[axis] = value;
+            setOffsetValue(offset[axis], value, state);
         } else {
             const double length = axis == 2 ? state.appliedLength : 0.0;
             offset[axis] = state.machine[axis] - state.localShift[axis] - state.g92Shift[axis] -
