@@ -431,6 +431,8 @@ Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) 
 struct RunState {
     long lastCounted = 0;  // the source's last motion counted as differing
     bool open = false;
+    bool met[2] = {false, false};  // each direction has met the other path again since the open
+                                   // run's last place it filed, and so ends that run
     Difference entry;
     bool apart[2] = {false, false};
 };
@@ -500,6 +502,7 @@ bool keepRun(const Difference& run, bool keepAll, Comparison& comparison) {
 bool closeRun(RunState& state, bool keepAll, Comparison& comparison) {
     if (!state.open) return true;
     state.open = false;
+    state.met[0] = state.met[1] = false;
     return keepRun(state.entry, keepAll, comparison);
 }
 
@@ -511,10 +514,11 @@ bool file(RunState& state, int direction, const MotionSlot& source, const Motion
     comparison.maxDeviation = std::max(comparison.maxDeviation, deviation);
     if (!differs) {
         // A run that a hazard explains goes on over stretches where the paths meet again; one
-        // without a hazard ends there.
+        // without a hazard ends there, unless the direction that lags then files places of the
+        // run's own motions.
         state.apart[direction] = false;
-        if (state.apart[1 - direction] || state.entry.hasHazard) return true;
-        return closeRun(state, options.all, comparison);
+        if (state.open && !state.entry.hasHazard) state.met[direction] = true;
+        return true;
     }
     state.apart[direction] = true;
     if (source.present && source.index + 1 > state.lastCounted) {
@@ -528,7 +532,9 @@ bool file(RunState& state, int direction, const MotionSlot& source, const Motion
     difference.deviation = deviation;
     difference.kindDiffers = place.kindDiffers;
     explain(source, converted, difference);
-    if (state.open && sameCause(state.entry, difference)) {
+    const bool sameRun = !state.met[direction] || difference.number <= state.entry.lastMotion;
+    if (state.open && sameCause(state.entry, difference) && sameRun) {
+        state.met[direction] = false;
         Difference& run = state.entry;
         if (difference.number > run.lastMotion) {
             ++run.motions;

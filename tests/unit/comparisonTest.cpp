@@ -160,7 +160,10 @@ TEST(CompareRuns, DenseShortMovesRoundedToThreeDecimalsAgree) {
     CheckRun shifted;
     ASSERT_TRUE(compareTexts(source, converted, shifted));
     EXPECT_GE(shifted.comparison.runs, 1);
-    EXPECT_GE(shifted.comparison.differing, 9900);
+    // The increment follows the conversion's 9934th move (the middle of its text), the source's
+    // motion 9936 after the rapid and the feed down: each of the source's motions 9937 to 20002
+    // ends 0.002 above the conversion's path.
+    EXPECT_EQ(shifted.comparison.differing, 20002 - 9936);
     closeCheckRun(shifted);
 }
 
@@ -251,7 +254,7 @@ TEST(CompareRuns, KeepsEveryRunOnlyWhenAskedTo) {
         CheckRun run;
         run.options.all = all;
         ASSERT_TRUE(compareTexts(source, converted, run));
-        EXPECT_GE(run.comparison.runs, 30);
+        EXPECT_EQ(run.comparison.runs, 30);
         EXPECT_EQ(run.comparison.listed.size(), static_cast<std::size_t>(kListedDifferences));
         EXPECT_EQ(run.comparison.spill != nullptr, all);
         if (all) {
