@@ -63,6 +63,19 @@ std::optional<MotionMode> plainMotionCode(std::string_view text, std::size_t at)
 // Longest block the one-pass conversion takes on; its output room is reserved up front.
 constexpr std::size_t kCommonBlockLimit = 100;
 
+// A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". classifyBlock copies it
+// as it stands unless a code in the comment, found by plain search as the block rules find codes
+// ("(G54 SETUP)"), makes it a work offset block.
+bool isPlainCommentLine(std::string_view text) {
+    if (text.empty() || text[0] != '(') return false;
+    const std::size_t close = findCommentClose(text, 0);
+    if (close != std::string_view::npos && close + 1 != text.size() &&
+        text.substr(close + 1) != "\n") {
+        return false;
+    }
+    return classifyBlock(text, findCodes(text)) == BlockKind::Copied;
+}
+
 }  // namespace
 
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
@@ -72,6 +85,10 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
     if (state.output != DistanceMode::Incremental || !state.known.all() ||
         state.modal.motion == MotionMode::Cycle) {
         return false;
+    }
+    if (isPlainCommentLine(block.text())) {
+        writeText(out, block.text());
+        return true;
     }
     // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
     // may write the end-of-block mark and the line end.
@@ -127,8 +144,11 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
             case CharKind::LineFeed:  // the last byte of a block
                 o = putLineEnd(putBlockEndMark(codes, state, o));
                 break;
-            case CharKind::Plain:
-                *o++ = c;
+            case CharKind::Plain:  // a run of them ("N55 ", "F1200. ") is copied in one go
+                do {
+                    *o++ = text[i];
+                } while (++i < size && charKindOf(text[i]) == CharKind::Plain);
+                --i;
                 break;
         }
     }

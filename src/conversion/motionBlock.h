@@ -30,6 +30,7 @@ void rewriteMotionBlock(Block& block, const BlockRecord& record, const CodeWords
 // block is converted straight into the output buffer, through the same word and end-of-block
 // rules as rewriteMotionBlock; a ";" comment after the code is copied as that does. An arc none of
 // whose plane words moves the machine may fall under the arc rule (findTinyArcEnd) and is left to
-// the general path. For any other block it returns false with the state and the output as they
-// were, and the block takes the general path.
+// the general path. A line that is a comment alone without a "G" ("(RING 1.0)\n") is copied as
+// the general path copies it. For any other block it returns false with the state and the output as
+// they were, and the block takes the general path.
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out);

@@ -262,12 +262,18 @@ TEST(ConvertBlock, WorkOffsetBlocksKeepPositionAndModeInStep) {
 // Blocks put together from the pieces programs are made of, right and wrong: every code that
 // changes a block's kind or mode, comments of both kinds, arcs, odd numbers, no line feed.
 std::string randomBlock(std::mt19937_64& rng) {
-    static const std::vector<std::string> pieces = {
-        "G01",  "G00", "G90", "G91",     "G92",   "G28",    "G30", "G2",
-        "G03",  "G18", "K",   "G10",     "G54",   "G54.1",  "G9",  "N10",
-        "F100", "M08", "X",   "Y",       "Z",     "I",      "J",   "R",
-        "x1.",  " ",   " ",   "(X G90)", "(OPEN", "; note", "\r",  std::string(1, '\0'),
-        "G",    "G911"};
+    static const std::vector<std::string> pieces = {"G01",     "G00",   "G90",
+                                                    "G91",     "G92",   "G28",
+                                                    "G30",     "G2",    "G03",
+                                                    "G18",     "K",     "G10",
+                                                    "G54",     "G54.1", "G9",
+                                                    "N10",     "F100",  "M08",
+                                                    "X",       "Y",     "Z",
+                                                    "I",       "J",     "R",
+                                                    "x1.",     " ",     " ",
+                                                    "(X G90)", "(OPEN", "(G54 SETUP)",
+                                                    "; note",  "\r",    std::string(1, '\0'),
+                                                    "G",       "G911"};
     static const std::vector<std::string> numbers = {
         "12.345",  "-0.5",    "100",      "100.",
         "0",       "-0",      ".5",       "1.2.3",
