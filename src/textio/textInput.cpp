@@ -127,7 +127,7 @@ void dropCarriageReturn(Block& block) {
 
 }  // namespace
 
-bool openTextInput(TextInput& in, const std::string& name) {
+bool openTextInput(TextInput& in, const std::string& name, bool readAhead) {
     std::error_code ignored;
     if (std::filesystem::is_directory(name, ignored)) return false;
     std::FILE* file = std::fopen(name.c_str(), "rb");
@@ -136,7 +136,7 @@ bool openTextInput(TextInput& in, const std::string& name) {
     attachTextInput(in, file);
     // Only a regular file is read ahead: reading a pipe or a terminal ahead could wait for bytes
     // that the conversion would never have asked for.
-    if (std::filesystem::is_regular_file(name, ignored)) startReadAhead(in);
+    if (readAhead && std::filesystem::is_regular_file(name, ignored)) startReadAhead(in);
     return true;
 }
 

@@ -9,8 +9,9 @@
 
 enum class ReadResult { Block, End, Error };
 
-// Opens `name` for reading. False when it cannot be opened or names a directory.
-bool openTextInput(TextInput& in, const std::string& name);
+// Opens `name` for reading, a regular file read ahead on a thread of its own unless `readAhead` is
+// false. False when it cannot be opened or names a directory.
+bool openTextInput(TextInput& in, const std::string& name, bool readAhead = true);
 
 // readBlock's work when the next line does not lie whole in the chunk: reads the next chunks and
 // gathers the line, or finds the end of the input.
