@@ -1,6 +1,7 @@
 #include "conversion/blockLoop.h"
 
 #include <new>
+#include <string>
 
 #include "conversion/blockRules.h"
 #include "conversion/cannedCycles.h"
@@ -37,6 +38,16 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
     switch (classifyBlock(code, record.codes)) {
         case BlockKind::Motion:
             if (reanchorBlock(block, code, words, own, state, out)) return;
+            if (own == DistanceMode::Incremental && state.modal.motion == MotionMode::Cycle &&
+                words.lWord != CodeWords::kNone) {
+                const Position before = state.machine;
+                // The block is rewritten in place: its L word is read from a copy first.
+                const std::string source(code);
+                rewriteMotionBlock(block, record, words, state, out);
+                const double written[2] = {state.machine.x - before.x, state.machine.y - before.y};
+                trackCycleRepeats(source, words, written, state);
+                return;
+            }
             rewriteMotionBlock(block, record, words, state, out);
             return;
         case BlockKind::WorkOffset:

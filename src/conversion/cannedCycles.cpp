@@ -134,13 +134,33 @@ void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& 
     state.machine.z = toR ? levels.startMachineZ + rWrittenValue : levels.startMachineZ;
 }
 
-// A run copied as it stands, its positions taken as they come; Z after each hole as above.
+// The holes a block of a run makes at each X and Y: its L (repeats), 1 without one, none with L0.
+// L counts holes: it is never read in thousandths.
+long repeatsOf(std::string_view code, const CodeWords& words) {
+    if (words.lWord == CodeWords::kNone) return 1;
+    const double value = readWordValue(code, words.lWord, false).value;
+    if (!(value >= 0.0)) return 1;
+    return value > 9999.0 ? 9999 : static_cast<long>(value + 0.5);
+}
+
+// A run copied as it stands, its positions taken as a control takes them: in G90 a block's X and
+// Y are where the holes stand; in G91 each of its L holes moves on by them ("G91 X5. L3" ends 15
+// further on). The R in force, its own or an earlier block's, is a level in G90 and a distance
+// from the start height in G91. Z after each hole as above.
 void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionState& state) {
     const std::string_view code = codeOf(text);
     const CodeWords words = readCodeWords(code);
     updateModalState(words, state.modal);
+    state.distance = ownDistanceMode(words, state.distance);
+    const bool incremental = state.distance == DistanceMode::Incremental;
+    const long repeats = repeatsOf(code, words);
     bool hole = false;
     for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '(') {
+            i = findCommentClose(code, i);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
         const char letter = wordLetter(code[i]);
         if (letter != 'X' && letter != 'Y' && letter != 'Z' && letter != 'R') continue;
         if (i > 0 && wordLetter(code[i - 1]) >= 'A' && wordLetter(code[i - 1]) <= 'Z') continue;
@@ -150,6 +170,11 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
             levels.r = value.value;
         } else if (letter == 'Z') {
             hole = true;
+        } else if (incremental) {
+            hole = true;
+            const double move = value.value * static_cast<double>(repeats);
+            state.current.axis(letter) += move;
+            state.machine.axis(letter) += move;
         } else {
             hole = true;
             state.current.axis(letter) = state.machine.axis(letter) = value.value;
@@ -157,8 +182,10 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
         }
         i = value.last;
     }
-    if (!hole) return;
-    const double r = levels.hasR ? levels.r : levels.startZ;
+    if (!hole || repeats == 0) return;
+    const double r = !levels.hasR  ? levels.startZ
+                     : incremental ? levels.startZ + levels.r
+                                   : levels.r;
     if (state.modal.retract == RetractMode::RPlane || (state.known.z && r > levels.startZ)) {
         state.current.z = state.machine.z = r;
         state.known.z = true;
@@ -221,15 +248,33 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
     } else {
         if (!readCodeWords(codeOf(run.front())).has(GCode::G90)) writeText(out, "G90\n");
         state.output = DistanceMode::Absolute;
+        state.distance = DistanceMode::Absolute;
         for (const std::string& text : run) {
             if (text.size() > 1) writeText(out, text);
             trackCopiedBlock(text, levels, state);
         }
-        if (ended) {
+        // The blocks are copied as they stand, so the control is in the mode the source is in.
+        state.output = state.distance;
+        if (ended && state.output != DistanceMode::Incremental) {
             writeText(out, "G91\n");
             state.output = DistanceMode::Incremental;
         }
-        state.distance = DistanceMode::Absolute;
     }
     return ended;
+}
+
+void trackCycleRepeats(std::string_view code, const CodeWords& words, const double written[2],
+                       ConversionState& state) {
+    const long repeats = repeatsOf(code, words);
+    if (repeats == 1) return;
+    for (const int axis : {0, 1}) {
+        if (!words.names(axis)) continue;
+        const double source =
+            readWordValue(code, words.axes[static_cast<std::size_t>(axis)], state.decimalPoint)
+                .value;
+        const double more = static_cast<double>(repeats - 1);
+        const char letter = axis == 0 ? 'X' : 'Y';
+        state.current.axis(letter) += more * source;
+        state.machine.axis(letter) += more * written[axis];
+    }
 }

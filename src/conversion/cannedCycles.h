@@ -7,6 +7,7 @@
 #include "ConversionState.h"
 #include "TextInput.h"
 #include "TextOutput.h"
+#include "gcode/codeWords.h"
 #include "textio/textInput.h"
 
 // A run of canned-cycle blocks: it starts at a block with G73, G74, G76 or G81 to G89 in absolute
@@ -32,3 +33,10 @@ bool startsCycleRun(std::string_view text, const ConversionState& state);
 // the input ended (`read` says how).
 bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                      BlockRecord& record, ReadResult& read);
+
+// A canned-cycle block in G91 with an L word makes its holes L times, each its X and Y further
+// on: the block is written as it stands, so the control does the same, and the tracked X and Y
+// move on by the L - 1 holes after the first (back by the one hole that L0 does not make).
+// `written` is how far the block's words moved the written position along X and Y.
+void trackCycleRepeats(std::string_view code, const CodeWords& words, const double written[2],
+                       ConversionState& state);

@@ -102,6 +102,14 @@ TEST(CannedCycles, AreWrittenByTheirIncrementalMeaning) {
         {"G90 G0 X0. Y0. Z10./G53 Z0./G98 G81 X1. Y1. Z-3. R2./G80/G0 Z5.",
          "G91 G0   Z10./G90/G53 Z0./G91/G90/G98 G81 X1. Y1. Z-3. R2./G91/G80/G90/G0 Z5./G91",
          "... G98 returns to the unknown start height: the next Z is anchored again"},
+        {"G90 G0 X0. Y0. Z20./G99 G81 X10. Y0 Z-5. R2. F100./G91 X5. L2/G90 G80 G0 Z10./X0 Y0",
+         "G91 G0   Z20./G90/G99 G81 X10. Y0 Z-5. R2. F100./G91 X5. L2/G91 G80 G0 Z-12./X-20. ",
+         "a G91 block in a copied run: its two holes move X on by 5. each, and R2. is now a "
+         "distance from the start height, so G99 leaves Z at 22."},
+        {"G90 G0 X0. Y0. Z20./G91 G81 X10. Y5. Z-25. R-18. F100. L3/G90 G80 G0 X0. Y0.",
+         "G91 G0   Z20./G91 G81 X10. Y5. Z-25. R-18. F100. L3/G91 G80 G0 X-30. Y-15.",
+         "L3 in G91 makes three holes, each 10. and 5. further on: back to the start is X-30. "
+         "Y-15."},
         {"G90 G0 X0. Y0. Z10./G91 G81 X1. Y1. Z-3. R-2./G80",
          "G91 G0   Z10./G91 G81 X1. Y1. Z-3. R-2./G80",
          "a cycle in G91 is already written by its incremental meaning"},
