@@ -52,8 +52,11 @@ TEST(CompareRuns, ComparesThePathsAsGeometry) {
         missingOne += "Z-0.001\n";
     missingOne += "X5.\n";
     std::string tinyFeeds = "G1 F100\n";
-    for (int i = 1; i <= 1000; ++i)
-        tinyFeeds += "X" + std::to_string(i * 0.0005) + "\n";
+    for (int i = 1; i <= 1000; ++i) {  // appended piece by piece: GCC 12 misreads "X" + string
+        tinyFeeds += 'X';
+        tinyFeeds += std::to_string(i * 0.0005);
+        tinyFeeds += '\n';
+    }
     const Row rows[] = {
         {"G0 X1.\n", "G0 X1.001\n", 0, "a deviation of exactly the tolerance agrees"},
         {"G0 X1.\n", "G0 X1.0011\n", 1, "just beyond it differs"},
