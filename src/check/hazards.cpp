@@ -140,8 +140,8 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             return "G4 X is a dwell time, which a converter may take for a position";
         case HazardKind::TinyArc:
             return "arc ends " + word +
-                   " beside its start; written to three decimals it ends on its start, and a "
-                   "control runs a full circle";
+                   " beside its start; an end rounded onto its start makes a control run a "
+                   "full circle";
         case HazardKind::LowerCaseWord:
             return "lower-case word " + word + " is read by the control but not converted";
         case HazardKind::SpacedWord:

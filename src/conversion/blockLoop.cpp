@@ -38,14 +38,17 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
     switch (classifyBlock(code, record.codes)) {
         case BlockKind::Motion:
             if (reanchorBlock(block, code, words, own, state, out)) return;
-            if (own == DistanceMode::Incremental && state.modal.motion == MotionMode::Cycle &&
-                words.lWord != CodeWords::kNone) {
-                const Position before = state.machine;
-                // The block is rewritten in place: its L word is read from a copy first.
+            if (own == DistanceMode::Incremental && state.modal.motion == MotionMode::Cycle) {
+                const Position current = state.current;
+                const Position machine = state.machine;
+                // The block is rewritten in place: its words are read from a copy afterwards.
                 const std::string source(code);
                 rewriteMotionBlock(block, record, words, state, out);
-                const double written[2] = {state.machine.x - before.x, state.machine.y - before.y};
-                trackCycleRepeats(source, words, written, state);
+                const double written[2] = {state.machine.x - machine.x,
+                                           state.machine.y - machine.y};
+                trackIncrementalCycleBlock(source, words, written,
+                                           before.motion != MotionMode::Cycle, current, machine,
+                                           state);
                 return;
             }
             rewriteMotionBlock(block, record, words, state, out);

@@ -219,7 +219,12 @@ bool startsCycleRun(std::string_view text, const ConversionState& state) {
 bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                      BlockRecord& record, ReadResult& read) {
     std::vector<std::string> run{std::string(block.text())};
-    bool repeats = readCodeWords(codeOf(block.text())).lWord != CodeWords::kNone;
+    // Repeats (L) and G91 blocks are copied as they stand: the run is written by its absolute
+    // meaning only when every block has one.
+    const auto copiedOnly = [](const CodeWords& words) {
+        return words.lWord != CodeWords::kNone || words.has(GCode::G91);
+    };
+    bool copied = copiedOnly(readCodeWords(codeOf(block.text())));
     bool ended = false;
     while ((read = readBlock(in, block)) == ReadResult::Block) {
         const CodeWords words = readCodeWords(codeOf(block.text()));
@@ -227,14 +232,14 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
             ended = true;
             break;
         }
-        repeats = repeats || words.lWord != CodeWords::kNone;
+        copied = copied || copiedOnly(words);
         run.emplace_back(block.text());
     }
 
     CycleLevels levels;
     levels.startZ = state.current.z;
     levels.startMachineZ = state.machine.z;
-    const bool convert = state.known.all() && !repeats;
+    const bool convert = state.known.all() && !copied;
     if (convert) {
         // R and Z mean distances only to a control in G91: the run's first block selects it when
         // its G90 becomes G91, else a line of its own does.
@@ -263,18 +268,41 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
     return ended;
 }
 
-void trackCycleRepeats(std::string_view code, const CodeWords& words, const double written[2],
-                       ConversionState& state) {
+void trackIncrementalCycleBlock(std::string_view code, const CodeWords& words,
+                                const double written[2], bool entered, const Position& before,
+                                const Position& machineBefore, ConversionState& state) {
+    CycleLevels91& cycle = state.cycle91;
+    if (entered) cycle = {before.z, machineBefore.z, false, 0.0};
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '(') {
+            i = findCommentClose(code, i);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
+        if (wordLetter(code[i]) != 'R') continue;
+        const WordValue value = readWordValue(code, i, state.decimalPoint);
+        cycle.hasR = true;
+        cycle.r = value.value;
+        i = value.last;
+    }
+    if (!words.namesAnyAxis()) return;
     const long repeats = repeatsOf(code, words);
-    if (repeats == 1) return;
+    const double more = static_cast<double>(repeats - 1);
     for (const int axis : {0, 1}) {
         if (!words.names(axis)) continue;
         const double source =
             readWordValue(code, words.axes[static_cast<std::size_t>(axis)], state.decimalPoint)
                 .value;
-        const double more = static_cast<double>(repeats - 1);
         const char letter = axis == 0 ? 'X' : 'Y';
         state.current.axis(letter) += more * source;
         state.machine.axis(letter) += more * written[axis];
     }
+    // Z words are the hole's depth, not a move: the hole leaves Z at R or the start height.
+    state.current.z = before.z;
+    state.machine.z = machineBefore.z;
+    if (repeats == 0 || !state.known.z) return;
+    const double r = cycle.hasR ? cycle.r : 0.0;
+    const bool toR = state.modal.retract == RetractMode::RPlane || r > 0.0;
+    state.current.z = cycle.startZ + (toR ? r : 0.0);
+    state.machine.z = cycle.startMachineZ + (toR ? r : 0.0);
 }

@@ -18,8 +18,8 @@
 //   "X1."
 // X and Y are written even when they do not move ("X0."), so that no hole is lost, and a block
 // that changes R but not Z gets the Z word that keeps its depth after its R. When an axis's
-// position is not known at the run's start, or a block of the run has an L word (repeats), the
-// run is copied as it stands between "G90" and "G91" lines instead.
+// position is not known at the run's start, or a block of the run has an L word (repeats) or G91,
+// the run is copied as it stands between "G90" and "G91" lines instead.
 
 // Whether `text` may start a run: a "G" or "g" whose number starts with 7 or 8 (after zeros).
 // A cheap test before startsCycleRun.
@@ -34,9 +34,13 @@ bool startsCycleRun(std::string_view text, const ConversionState& state);
 bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                      BlockRecord& record, ReadResult& read);
 
-// A canned-cycle block in G91 with an L word makes its holes L times, each its X and Y further
-// on: the block is written as it stands, so the control does the same, and the tracked X and Y
-// move on by the L - 1 holes after the first (back by the one hole that L0 does not make).
-// `written` is how far the block's words moved the written position along X and Y.
-void trackCycleRepeats(std::string_view code, const CodeWords& words, const double written[2],
-                       ConversionState& state);
+// A canned-cycle block in G91, copied by the block loop as it stands: the control makes its holes
+// L times (once without L, none with L0), each its X and Y further on, and ends each at the start
+// height of the cycle (G98) or at its R (G99), R being a distance from that height. The tracked X
+// and Y move on by the holes after the first (back by the one L0 does not make), and a known Z
+// goes where the last hole leaves it. `written` is how far the block's words moved the written
+// position along X and Y. `entered`: the block selects the cycle, so the start height is Z
+// before it.
+void trackIncrementalCycleBlock(std::string_view code, const CodeWords& words,
+                                const double written[2], bool entered, const Position& before,
+                                const Position& machineBefore, ConversionState& state);

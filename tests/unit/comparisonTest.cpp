@@ -226,9 +226,8 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
         {"G0 X1.\nX3.\n", "G0 X1.\nX2.\nG91\n", 2,
          "converted line 1: increments are written but the program selects G91 only at line 3"},
         {"G0 X1.\nG3 X1.0001 J5.\nG1 X2.\n", "G0 X1.\nG3 X1. J5.\nG1 X2.\n", 3,
-         "source line 2: arc ends 0.0001 beside its start; written to three decimals it ends on "
-         "its "
-         "start, and a control runs a full circle"},
+         "source line 2: arc ends 0.0001 beside its start; an end rounded onto its start makes a "
+         "control run a full circle"},
         {"G0 X1.\nX3.\n", "G90 G0 X1.\nX2.\n", 2, ""},  // it says it means positions
         {"G55\nG0 X1.\nG54\nX2.\n", "G55\nG0 X1.\nG54\nG91 X1.\n", 2,
          "source line 3: G54 selects another work offset; increments cannot follow the change"},
