@@ -65,9 +65,10 @@ constexpr std::size_t kCommonBlockLimit = 100;
 
 // A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". classifyBlock copies it
 // as it stands unless a code in the comment, found by plain search as the block rules find codes
-// ("(G54 SETUP)"), makes it a work offset block.
+// ("(G54 SETUP)"), makes it a work offset block. A last line that is a lone "(" is one character,
+// which the copy drops: the general path sees to it.
 bool isPlainCommentLine(std::string_view text) {
-    if (text.empty() || text[0] != '(') return false;
+    if (text.size() <= 1 || text[0] != '(') return false;
     const std::size_t close = findCommentClose(text, 0);
     if (close != std::string_view::npos && close + 1 != text.size() &&
         text.substr(close + 1) != "\n") {
