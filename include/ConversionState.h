@@ -15,9 +15,9 @@ struct AxisKnown {
     bool all() const { return x && y && z; }
 };
 
-// Where a canned cycle copied in G91 started and the R it holds: its holes end at the start
-// height (G98) or at R (G99), an R in G91 being the distance from that height.
-struct CycleLevels91 {
+// Where a canned cycle started and the R it holds: its holes end at the start height (G98) or at
+// R (G99), an R in G91 being the distance from that height.
+struct CycleHeights {
     double startZ = 0.0;         // the tracked Z when the cycle was selected
     double startMachineZ = 0.0;  // where the machine's Z stood then
     bool hasR = false;
@@ -38,7 +38,7 @@ struct ConversionState {
                                                      // in: the last G90 or G91 written
     ModalState modal{};        // the modal codes in force: motion, plane, arc centres, tool
                                // length, work system, cutter compensation, cycle retract
-    CycleLevels91 cycle91{};   // the canned cycle in force in G91, when there is one
+    CycleHeights cycle91{};    // the canned cycle selected in G91, when there is one
     bool decimalPoint = true;  // on: "10" is 0.010 and whole numbers are written "10."
     bool wordWritten = false;  // cleared per block, set by a written word, read at its line feed
     bool coordinateWritten = false;  // cleared per block, set by a written X, Y or Z word

@@ -46,7 +46,7 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
                 rewriteMotionBlock(block, record, words, state, out);
                 const double written[2] = {state.machine.x - machine.x,
                                            state.machine.y - machine.y};
-                trackIncrementalCycleBlock(source, words, written,
+                trackIncrementalCycleBlock(source, record, words, written,
                                            before.motion != MotionMode::Cycle, current, machine,
                                            state);
                 return;

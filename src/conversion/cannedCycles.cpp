@@ -37,16 +37,19 @@ void writeLevelWord(TextOutput& out, char letter, double n, int fine, Conversion
 }
 
 // The R and Z of the run in force, as the source gives them (levels in the work system).
-struct CycleLevels {
-    double startZ = 0.0;         // the tracked Z at the run's start
-    double startMachineZ = 0.0;  // where the machine's Z stands then
-    bool hasR = false;
-    double r = 0.0;
+// The heights are those at the run's start.
+struct CycleLevels : CycleHeights {
     int rFine = 0;
     bool hasZ = false;
     double z = 0.0;
     int zFine = 0;
 };
+
+// Whether a hole leaves Z at R rather than at the start height: always in G99; in G98 when R lies
+// above the start height.
+bool retractsToR(RetractMode retract, double r, double startZ) {
+    return retract == RetractMode::RPlane || r > startZ;
+}
 
 double rWrittenFor(const CycleLevels& levels) {
     return levels.hasR ? levels.r - levels.startMachineZ : 0.0;
@@ -129,7 +132,7 @@ void convertCycleBlock(std::string& text, CycleLevels& levels, ConversionState& 
     if (!hole) return;
     // The hole leaves Z at R (G99), or at the higher of the start height and R (G98).
     const double r = levels.hasR ? levels.r : levels.startZ;
-    const bool toR = state.modal.retract == RetractMode::RPlane || r > levels.startZ;
+    const bool toR = retractsToR(state.modal.retract, r, levels.startZ);
     state.current.z = toR ? r : levels.startZ;
     state.machine.z = toR ? levels.startMachineZ + rWrittenValue : levels.startMachineZ;
 }
@@ -147,46 +150,44 @@ long repeatsOf(std::string_view code, const CodeWords& words) {
 // Y are where the holes stand; in G91 each of its L holes moves on by them ("G91 X5. L3" ends 15
 // further on). The R in force, its own or an earlier block's, is a level in G90 and a distance
 // from the start height in G91. Z after each hole as above.
-void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionState& state) {
-    const std::string_view code = codeOf(text);
+void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionState& state,
+                      BlockRecord& record) {
+    scanBlock(text, record);
+    const std::string_view code = text.substr(0, record.end);
     const CodeWords words = readCodeWords(code);
     updateModalState(words, state.modal);
     state.distance = ownDistanceMode(words, state.distance);
     const bool incremental = state.distance == DistanceMode::Incremental;
     const long repeats = repeatsOf(code, words);
     bool hole = false;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '(') {
-            i = findCommentClose(code, i);
-            if (i == std::string_view::npos) break;
-            continue;
-        }
-        const char letter = wordLetter(code[i]);
+    for (const WordSpan& span : record.words) {
+        const char letter = wordLetter(code[span.letter]);
         if (letter != 'X' && letter != 'Y' && letter != 'Z' && letter != 'R') continue;
-        if (i > 0 && wordLetter(code[i - 1]) >= 'A' && wordLetter(code[i - 1]) <= 'Z') continue;
-        const WordValue value = readWordValue(code, i, state.decimalPoint);
+        const double value = readWordValue(code, span.letter, state.decimalPoint).value;
         if (letter == 'R') {
             levels.hasR = true;
-            levels.r = value.value;
+            levels.r = value;
         } else if (letter == 'Z') {
             hole = true;
         } else if (incremental) {
             hole = true;
-            const double move = value.value * static_cast<double>(repeats);
+            const double move = value * static_cast<double>(repeats);
             state.current.axis(letter) += move;
             state.machine.axis(letter) += move;
         } else {
             hole = true;
-            state.current.axis(letter) = state.machine.axis(letter) = value.value;
+            state.current.axis(letter) = state.machine.axis(letter) = value;
             state.known.axis(letter) = true;
         }
-        i = value.last;
     }
     if (!hole || repeats == 0) return;
     const double r = !levels.hasR  ? levels.startZ
                      : incremental ? levels.startZ + levels.r
                                    : levels.r;
-    if (state.modal.retract == RetractMode::RPlane || (state.known.z && r > levels.startZ)) {
+    // Without a known start height only G99 tells where the hole ends.
+    const bool toR = state.known.z ? retractsToR(state.modal.retract, r, levels.startZ)
+                                   : state.modal.retract == RetractMode::RPlane;
+    if (toR) {
         state.current.z = state.machine.z = r;
         state.known.z = true;
     } else if (state.known.z) {
@@ -256,7 +257,7 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
         state.distance = DistanceMode::Absolute;
         for (const std::string& text : run) {
             if (text.size() > 1) writeText(out, text);
-            trackCopiedBlock(text, levels, state);
+            trackCopiedBlock(text, levels, state, record);
         }
         // The blocks are copied as they stand, so the control is in the mode the source is in.
         state.output = state.distance;
@@ -268,41 +269,33 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
     return ended;
 }
 
-void trackIncrementalCycleBlock(std::string_view code, const CodeWords& words,
-                                const double written[2], bool entered, const Position& before,
-                                const Position& machineBefore, ConversionState& state) {
-    CycleLevels91& cycle = state.cycle91;
+void trackIncrementalCycleBlock(std::string_view code, const BlockRecord& record,
+                                const CodeWords& words, const double written[2], bool entered,
+                                const Position& before, const Position& machineBefore,
+                                ConversionState& state) {
+    CycleHeights& cycle = state.cycle91;
     if (entered) cycle = {before.z, machineBefore.z, false, 0.0};
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '(') {
-            i = findCommentClose(code, i);
-            if (i == std::string_view::npos) break;
-            continue;
-        }
-        if (wordLetter(code[i]) != 'R') continue;
-        const WordValue value = readWordValue(code, i, state.decimalPoint);
-        cycle.hasR = true;
-        cycle.r = value.value;
-        i = value.last;
-    }
-    if (!words.namesAnyAxis()) return;
     const long repeats = repeatsOf(code, words);
     const double more = static_cast<double>(repeats - 1);
-    for (const int axis : {0, 1}) {
-        if (!words.names(axis)) continue;
-        const double source =
-            readWordValue(code, words.axes[static_cast<std::size_t>(axis)], state.decimalPoint)
-                .value;
-        const char letter = axis == 0 ? 'X' : 'Y';
-        state.current.axis(letter) += more * source;
-        state.machine.axis(letter) += more * written[axis];
+    for (const WordSpan& span : record.words) {
+        const char letter = wordLetter(code[span.letter]);
+        if (letter != 'X' && letter != 'Y' && letter != 'R') continue;
+        const double value = readWordValue(code, span.letter, state.decimalPoint).value;
+        if (letter == 'R') {
+            cycle.hasR = true;
+            cycle.r = value;
+        } else if (words.axes[letter == 'X' ? 0 : 1] == span.letter) {  // the word that counts
+            state.current.axis(letter) += more * value;
+            state.machine.axis(letter) += more * written[letter == 'X' ? 0 : 1];
+        }
     }
+    if (!words.namesAnyAxis()) return;
     // Z words are the hole's depth, not a move: the hole leaves Z at R or the start height.
     state.current.z = before.z;
     state.machine.z = machineBefore.z;
     if (repeats == 0 || !state.known.z) return;
     const double r = cycle.hasR ? cycle.r : 0.0;
-    const bool toR = state.modal.retract == RetractMode::RPlane || r > 0.0;
-    state.current.z = cycle.startZ + (toR ? r : 0.0);
-    state.machine.z = cycle.startMachineZ + (toR ? r : 0.0);
+    const double up = retractsToR(state.modal.retract, r, 0.0) ? r : 0.0;
+    state.current.z = cycle.startZ + up;
+    state.machine.z = cycle.startMachineZ + up;
 }

@@ -38,9 +38,10 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
 // L times (once without L, none with L0), each its X and Y further on, and ends each at the start
 // height of the cycle (G98) or at its R (G99), R being a distance from that height. The tracked X
 // and Y move on by the holes after the first (back by the one L0 does not make), and a known Z
-// goes where the last hole leaves it. `written` is how far the block's words moved the written
-// position along X and Y. `entered`: the block selects the cycle, so the start height is Z
-// before it.
-void trackIncrementalCycleBlock(std::string_view code, const CodeWords& words,
-                                const double written[2], bool entered, const Position& before,
-                                const Position& machineBefore, ConversionState& state);
+// goes where the last hole leaves it. `record` holds the block's word spans, `written` how far
+// its words moved the written position along X and Y. `entered`: the block selects the cycle, so
+// the start height is Z before it.
+void trackIncrementalCycleBlock(std::string_view code, const BlockRecord& record,
+                                const CodeWords& words, const double written[2], bool entered,
+                                const Position& before, const Position& machineBefore,
+                                ConversionState& state);
