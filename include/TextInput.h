@@ -1,9 +1,36 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+// One line that lies whole in a chunk: its bytes from `begin`, CR LF already made a line feed.
+struct LineSpan {
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+};
+
+// What a reader's own chunk work (ChunkWork) made of the whole lines of one chunk.
+struct ChunkNotes {
+    virtual ~ChunkNotes() = default;
+};
+
+// Work a reader has done on each chunk on the read-ahead thread, before it takes the chunk: the
+// conversion has the words of the common blocks read there while it converts the chunk before.
+// `lines` are the chunk's whole lines in order; `notes` is the chunk's own, kept from chunk to
+// chunk (null the first time: prepare makes it).
+class ChunkWork {
+public:
+    virtual ~ChunkWork() = default;
+    virtual void prepare(const char* chunk, const std::vector<LineSpan>& lines,
+                         std::unique_ptr<ChunkNotes>& notes) const = 0;
+};
+
+inline constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
 // The reading of the next chunks on a thread of their own, while the current one is converted.
 struct ReadAhead;
@@ -20,5 +47,14 @@ struct TextInput {
     bool atEnd = false;   // the file has ended, or a Ctrl-Z byte was met: nothing more is read
     bool failed = false;  // a read error happened; reported once the bytes before it are used
     std::string line;     // a line longer than what is left of the chunk
+    // A chunk read ahead comes with its whole lines found (and its CR LF ends made line feeds);
+    // `nextLine` is the first not yet delivered, `lastLine` the one delivered last (kNoLine when
+    // the last block came another way) and `notes` the chunk work's notes on them, if any.
+    std::vector<LineSpan> lines;
+    std::size_t linesEnd = 0;  // one past the last byte of the chunk's last whole line
+    std::size_t nextLine = 0;
+    std::size_t lastLine = kNoLine;
+    std::unique_ptr<ChunkNotes> notes;
+    bool noted = false;  // `notes` are the chunk work's notes on `lines`
     std::unique_ptr<ReadAhead, StopReadAhead> ahead;  // none: each chunk is read when it is needed
 };

@@ -1,7 +1,10 @@
 #include "conversion/blockLoop.h"
 
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "conversion/blockRules.h"
 #include "conversion/cannedCycles.h"
@@ -77,6 +80,52 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out) {
     convertBlockExact(block, state, out, record);
 }
 
+namespace {
+
+// The words of a chunk's common blocks, read on the read-ahead thread (readQuickBlock): one
+// QuickBlock per whole line of the chunk, their words one after another in `words`.
+struct QuickBlockNotes : ChunkNotes {
+    std::vector<QuickBlock> blocks;
+    std::vector<QuickWord> words;
+};
+
+class QuickBlockReader : public ChunkWork {
+public:
+    explicit QuickBlockReader(bool decimalPoint) : decimalPoint_(decimalPoint) {}
+
+    void prepare(const char* chunk, const std::vector<LineSpan>& lines,
+                 std::unique_ptr<ChunkNotes>& notes) const override {
+        if (!notes) notes = std::make_unique<QuickBlockNotes>();
+        auto& quick = static_cast<QuickBlockNotes&>(*notes);
+        quick.blocks.resize(lines.size());
+        quick.words.clear();
+        QuickWord words[kCommonBlockLimit];
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string_view text(chunk + lines[i].begin, lines[i].size);
+            QuickBlock& block = quick.blocks[i];
+            readQuickBlock(text, decimalPoint_, block, words);
+            block.firstWord = static_cast<std::uint32_t>(quick.words.size());
+            quick.words.insert(quick.words.end(), words, words + block.wordCount);
+        }
+    }
+
+private:
+    bool decimalPoint_;
+};
+
+// The one-pass conversion of a block just read, from its words read ahead when they were.
+bool convertReadBlockQuick(const TextInput& in, const Block& block, ConversionState& state,
+                           TextOutput& out) {
+    std::size_t line = 0;
+    const ChunkNotes* notes = notesOfLastBlock(in, line);
+    if (notes == nullptr) return convertBlockQuick(block, state, out);
+    const auto& quick = static_cast<const QuickBlockNotes&>(*notes);
+    const QuickBlock& read = quick.blocks[line];
+    return writeQuickBlock(block.text(), read, quick.words.data() + read.firstWord, state, out);
+}
+
+}  // namespace
+
 // A failed write ends the loop. The output may be written on a thread of its own, so the loop can
 // learn of a failure only some blocks later; before a read error or a shortage of memory is
 // reported, the writes are waited for: when one of them failed, the loop ends quietly, as it
@@ -84,20 +133,23 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out) {
 ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                          bool blockWaiting) {
     BlockRecord record;  // its word list keeps its room from block to block
+    // The words of the common blocks are read on the read-ahead thread from the next chunk on.
+    setChunkWork(in, std::make_shared<const QuickBlockReader>(state.decimalPoint));
     try {
         while (!out.failed) {
             state.wordWritten = false;
             state.coordinateWritten = false;
             if (blockWaiting) {
                 blockWaiting = false;
+                if (convertBlockQuick(block, state, out)) continue;
             } else {
                 const ReadResult read = readBlock(in, block);
                 if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
                 if (read != ReadResult::Block) return read;
+                if (convertReadBlockQuick(in, block, state, out)) continue;
             }
             // A block the one-pass conversion takes has no code but G0 to G3: it starts no run
             // of canned cycles, so the search for one waits until that conversion declines.
-            if (convertBlockQuick(block, state, out)) continue;
             if (mayStartCycleRun(block.text()) && startsCycleRun(block.text(), state)) {
                 ReadResult read = ReadResult::Block;
                 if (!convertCycleRun(in, out, block, state, record, read)) {

@@ -60,9 +60,6 @@ std::optional<MotionMode> plainMotionCode(std::string_view text, std::size_t at)
     return kMotions[text[digit] - '0'];
 }
 
-// Longest block the one-pass conversion takes on; its output room is reserved up front.
-constexpr std::size_t kCommonBlockLimit = 100;
-
 // A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". classifyBlock copies it
 // as it stands unless a code in the comment, found by plain search as the block rules find codes
 // ("(G54 SETUP)"), makes it a work offset block. A last line that is a lone "(" is one character,
@@ -79,59 +76,39 @@ bool isPlainCommentLine(std::string_view text) {
 
 }  // namespace
 
-bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
-    const std::size_t size = block.size;
-    if (size > kCommonBlockLimit) return false;
-    // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
-    if (state.output != DistanceMode::Incremental || !state.known.all() ||
-        state.modal.motion == MotionMode::Cycle) {
-        return false;
+void readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block, QuickWord* words) {
+    block = QuickBlock{};
+    const std::size_t size = text.size();
+    if (size > kCommonBlockLimit) return;
+    if (isPlainCommentLine(text)) {
+        block.kind = QuickBlock::Kind::CommentLine;
+        return;
     }
-    if (isPlainCommentLine(block.text())) {
-        writeText(out, block.text());
-        return true;
-    }
-    // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
-    // may write the end-of-block mark and the line end.
-    char* const start = reserveOutput(out, size * kWordTextSize + kBlockEndMarkSize + kLineEndSize);
-    char* o = start;
-    const ConversionState before = state;
     BlockCodes codes;
-    bool arcEndMoved = false;  // a plane axis word moved the machine: the arc rule is ruled out
-    const std::string_view text = block.text();
+    std::size_t count = 0;
     std::size_t codeEnd = size;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         switch (charKindOf(c)) {
-            case CharKind::Coordinate: {
+            case CharKind::Coordinate:
                 codes.coordinate = true;
-                const double machineBefore = state.machine.axis(c);
-                const ConvertedWord word = convertCoordinateWordAt(text, i, state, o);
-                arcEndMoved = arcEndMoved || (movesArcEnd(machineBefore, state.machine.axis(c)) &&
-                                              isPlaneAxisWord(text, i, state));
-                o += word.length;
-                i = word.last;
-                break;
-            }
+                [[fallthrough]];
             case CharKind::Arc: {
-                const ConvertedWord word = convertArcWordAt(text, i, state, o);
-                o += word.length;
-                i = word.last;
+                const WordValue value = readWordValue(text, i, decimalPoint);
+                words[count++] = {value.value, static_cast<std::uint8_t>(i),
+                                  static_cast<std::uint8_t>(value.last),
+                                  static_cast<std::uint8_t>(value.decimals), MotionMode::None};
+                i = value.last;
                 break;
             }
             case CharKind::LetterG: {  // G0 to G3 (G00 to G03) only; the motion mode takes it
                 codes.letterG = true;
                 const std::optional<MotionMode> motion = plainMotionCode(text, i);
-                if (!motion) {
-                    state = before;
-                    return false;
-                }
-                state.modal.motion = *motion;
-                for (const std::size_t end = i + (text[i + 2] >= '0' && text[i + 2] <= '9' ? 3 : 2);
-                     i < end; ++i) {
-                    *o++ = text[i];
-                }
-                --i;
+                if (!motion) return;
+                const std::size_t last = i + (text[i + 2] >= '0' && text[i + 2] <= '9' ? 2 : 1);
+                words[count++] = {0.0, static_cast<std::uint8_t>(i),
+                                  static_cast<std::uint8_t>(last), 0, *motion};
+                i = last;
                 break;
             }
             case CharKind::Semicolon:  // the comment after the code is copied as it stands
@@ -140,36 +117,101 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
                 break;
             case CharKind::LowerWord:
             case CharKind::Open:
-                state = before;
-                return false;
-            case CharKind::LineFeed:  // the last byte of a block
-                o = putLineEnd(putBlockEndMark(codes, state, o));
+                return;
+            case CharKind::LineFeed:
+            case CharKind::Plain:
                 break;
-            case CharKind::Plain:  // a run of them ("N55 ", "F1200. ") is copied in one go
-                do {
-                    *o++ = text[i];
-                } while (++i < size && charKindOf(text[i]) == CharKind::Plain);
-                --i;
+        }
+    }
+    if (!isPlainMotionBlock(text.substr(0, codeEnd), codes)) return;
+    block.kind = QuickBlock::Kind::Motion;
+    block.letterG = codes.letterG;
+    block.codeEnd = static_cast<std::uint8_t>(codeEnd);
+    block.wordCount = static_cast<std::uint8_t>(count);
+}
+
+bool writeQuickBlock(std::string_view text, const QuickBlock& block, const QuickWord* words,
+                     ConversionState& state, TextOutput& out) {
+    // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
+    if (block.kind == QuickBlock::Kind::Other || state.output != DistanceMode::Incremental ||
+        !state.known.all() || state.modal.motion == MotionMode::Cycle) {
+        return false;
+    }
+    if (block.kind == QuickBlock::Kind::CommentLine) {
+        writeText(out, text);
+        return true;
+    }
+    // Every word writes at most kWordTextSize bytes and takes at least its letter; the line end
+    // may write the end-of-block mark and the line end.
+    const std::size_t size = text.size();
+    char* const start = reserveOutput(out, size * kWordTextSize + kBlockEndMarkSize + kLineEndSize);
+    char* o = start;
+    // What the words change, kept to be put back when the arc rule leaves the block to the
+    // general path.
+    const Position current = state.current;
+    const Position machine = state.machine;
+    const MotionMode motion = state.modal.motion;
+    const bool wordWritten = state.wordWritten;
+    const bool coordinateWritten = state.coordinateWritten;
+    bool arcEndMoved = false;  // a plane axis word moved the machine: the arc rule is ruled out
+    std::size_t from = 0;      // the first character not yet written
+    for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
+        const std::size_t at = word->letter;
+        std::memcpy(o, text.data() + from, at - from);  // "N55 ", "F1200. " as they stand
+        o += at - from;
+        from = std::size_t{word->last} + 1;
+        const char c = text[at];
+        switch (charKindOf(c)) {
+            case CharKind::Coordinate: {
+                const double machineBefore = state.machine.axis(c);
+                o += convertCoordinateValue(c, word->read(), state, o);
+                arcEndMoved = arcEndMoved || (movesArcEnd(machineBefore, state.machine.axis(c)) &&
+                                              isPlaneAxisWord(text, at, state));
+                break;
+            }
+            case CharKind::Arc:
+                o += convertArcValue(c, word->read(), state, o);
+                break;
+            default:  // G0 to G3
+                state.modal.motion = word->motion;
+                std::memcpy(o, text.data() + at, from - at);
+                o += from - at;
                 break;
         }
     }
     // An arc whose plane words all leave the machine where it stands may be tiny: the general
     // path's arc rule decides.
-    if (!isPlainMotionBlock(text.substr(0, codeEnd), codes) ||
-        (isArcMotion(state.modal.motion) && !arcEndMoved)) {
-        state = before;
+    if (isArcMotion(state.modal.motion) && !arcEndMoved) {
+        state.current = current;
+        state.machine = machine;
+        state.modal.motion = motion;
+        state.wordWritten = wordWritten;
+        state.coordinateWritten = coordinateWritten;
         return false;
     }
-    if (codeEnd < size) {  // the end-of-block mark goes before the comment, the line end after it
-        const bool lineFeed = block.hasLineFeed();
-        if (lineFeed) o = putBlockEndMark(codes, state, o);
-        const std::size_t copied = size - codeEnd - (lineFeed ? 1 : 0);
-        std::memcpy(o, text.data() + codeEnd, copied);
-        o += copied;
-        if (lineFeed) o = putLineEnd(o);
-    }
+    BlockCodes codes;
+    codes.letterG = block.letterG;
+    const std::size_t codeEnd = block.codeEnd;
+    const bool lineFeed = text.back() == '\n';
+    const std::size_t codeText = codeEnd - (lineFeed && codeEnd == size ? 1 : 0);
+    std::memcpy(o, text.data() + from, codeText - from);  // what follows the last word
+    o += codeText - from;
+    // The end-of-block mark goes before a ";" comment, the line end after it.
+    if (lineFeed) o = putBlockEndMark(codes, state, o);
+    const std::size_t copied = size - codeText - (lineFeed ? 1 : 0);
+    std::memcpy(o, text.data() + codeText, copied);
+    o += copied;
+    if (lineFeed) o = putLineEnd(o);
     commitOutput(out, static_cast<std::size_t>(o - start));
     return true;
+}
+
+bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out) {
+    if (block.size > kCommonBlockLimit || block.size == 0) return false;
+    QuickBlock quick;
+    QuickWord words[kCommonBlockLimit];
+    readQuickBlock(block.text(), state.decimalPoint, quick, words);
+    return writeQuickBlock(block.text(), quick, words, state, out);
 }
 
 namespace {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "Block.h"
 #include "ConversionState.h"
 #include "TextOutput.h"
 #include "gcode/blockText.h"
 #include "gcode/codeWords.h"
+#include "gcode/valueText.h"
 
 // Rewrites a motion block: its first "G90" becomes "G91" (in place), X, Y and Z words become
 // increments, I, J, K and R words take the word format, comments and every other character are
@@ -26,11 +29,50 @@ void rewriteMotionBlock(Block& block, const BlockRecord& record, const CodeWords
 // Does convertBlock's work in one pass for the kind of block nearly every line of a program is:
 // no "(" and no lower-case word, and a plain motion block (isPlainMotionBlock: an X, Y or Z, and
 // no G code but G0 to G3) in a control already in G91: "G01 X12.25 Y3.1 Z-1.234\n",
-// "N65 G3 X83.1306 Y50.3162 I0. J2.5\n", "X12.5 Y3.1 ; entry\n". The codes are noted while the
-// block is converted straight into the output buffer, through the same word and end-of-block
-// rules as rewriteMotionBlock; a ";" comment after the code is copied as that does. An arc none of
-// whose plane words moves the machine may fall under the arc rule (findTinyArcEnd) and is left to
-// the general path. A line that is a comment alone without a "G" ("(RING 1.0)\n") is copied as
-// the general path copies it. For any other block it returns false with the state and the output as
-// they were, and the block takes the general path.
+// "N65 G3 X83.1306 Y50.3162 I0. J2.5\n", "X12.5 Y3.1 ; entry\n". The block's words are read first
+// (readQuickBlock), then converted straight into the output buffer (writeQuickBlock), through the
+// same word and end-of-block rules as rewriteMotionBlock; a ";" comment after the code is copied
+// as that does. An arc none of whose plane words moves the machine may fall under the arc rule
+// (findTinyArcEnd) and is left to the general path. A line that is a comment alone without a "G"
+// ("(RING 1.0)\n") is copied as the general path copies it. For any other block it returns false
+// with the state and the output as they were, and the block takes the general path.
 bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& out);
+
+// Longest block the one-pass conversion takes on; its output room is reserved up front.
+inline constexpr std::size_t kCommonBlockLimit = 100;
+
+// One word of a block the one-pass conversion takes, as read before the block is converted.
+struct QuickWord {
+    double value = 0.0;                    // an X to R word's number (readWordValue)
+    std::uint8_t letter = 0;               // index of the word's letter in the block
+    std::uint8_t last = 0;                 // index of the word's last character
+    std::uint8_t decimals = 0;             // an X to R word's decimals (readWordValue)
+    MotionMode motion = MotionMode::None;  // a G word's motion (G0 to G3); None for the others
+
+    WordValue read() const { return {value, last, decimals}; }
+};
+
+// What readQuickBlock found in a block. Nothing in it depends on the conversion's state, so the
+// words of the next blocks can be read while the ones before them are converted.
+struct QuickBlock {
+    enum class Kind : std::uint8_t {
+        Other,        // not a block the one-pass conversion takes
+        Motion,       // a plain motion block: its words follow
+        CommentLine,  // a comment alone, copied as it stands
+    };
+    Kind kind = Kind::Other;
+    bool letterG = false;         // a G word: the end-of-block mark is never needed
+    std::uint8_t codeEnd = 0;     // where a ";" comment begins; the block's size without one
+    std::uint8_t wordCount = 0;   // the block's words, in order
+    std::uint32_t firstWord = 0;  // where they start in the list they were read into
+};
+
+// Reads a block of at most kCommonBlockLimit bytes ending in a line feed or another byte that
+// ends a number, with `decimalPoint` the run's decimal-point mode, into `block`, its words into
+// words[0..] (room for kCommonBlockLimit of them).
+void readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block, QuickWord* words);
+
+// Converts a block readQuickBlock read (`words` are its words) when it is one the one-pass
+// conversion takes in `state`; false, with the state and the output as they were, otherwise.
+bool writeQuickBlock(std::string_view text, const QuickBlock& block, const QuickWord* words,
+                     ConversionState& state, TextOutput& out);

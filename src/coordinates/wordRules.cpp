@@ -21,12 +21,7 @@ void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionStat
 ConvertedWord convertArcWordAt(std::string_view block, std::size_t letter, ConversionState& state,
                                char* word) {
     const WordValue value = readWordValue(block, letter, state.decimalPoint);
-    double written;
-    const std::size_t length =
-        formatWordValue(word, block[letter], value.value, false, state.decimalPoint,
-                        fineDecimals(value.decimals), written);
-    if (length != 0) state.wordWritten = true;
-    return {value.last, length};
+    return {value.last, convertArcValue(block[letter], value, state, word)};
 }
 
 std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,

@@ -104,12 +104,11 @@ inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, 
     return length;
 }
 
-// convertCoordinateWord writing into `word`, which has room for kWordTextSize bytes, in place of
-// an output file.
-inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
-                                             ConversionState& state, char* word) {
-    const char axis = wordLetter(block[letter]);  // "x" is X, and is written "x"
-    const WordValue value = readWordValue(block, letter, state.decimalPoint);
+// convertCoordinateWordAt's work once the word is read: `letter` as written ("x" is X, and is
+// written "x") and its value (readWordValue). Returns the length of the text written into `word`.
+inline std::size_t convertCoordinateValue(char letter, const WordValue& value,
+                                          ConversionState& state, char* word) {
+    const char axis = wordLetter(letter);
     const double v = value.value;
     double& current = state.current.axis(axis);
     double& machine = state.machine.axis(axis);
@@ -126,14 +125,31 @@ inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t
     const double limit = fine == 0 ? kDriftLimit : kFineDriftLimits[fine];
     double written;
     std::size_t length =
-        formatWordValue(word, block[letter], increment, true, state.decimalPoint, fine, written);
+        formatWordValue(word, letter, increment, true, state.decimalPoint, fine, written);
     if (std::fabs(current - (machine + written)) > limit) {
         // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
         const double catchUp = current - machine;
-        length =
-            formatWordValue(word, block[letter], catchUp, true, state.decimalPoint, fine, written);
+        length = formatWordValue(word, letter, catchUp, true, state.decimalPoint, fine, written);
     }
     machine += written;
     if (length != 0) state.wordWritten = state.coordinateWritten = true;
-    return {value.last, length};
+    return length;
+}
+
+// convertCoordinateWord writing into `word`, which has room for kWordTextSize bytes, in place of
+// an output file.
+inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t letter,
+                                             ConversionState& state, char* word) {
+    const WordValue value = readWordValue(block, letter, state.decimalPoint);
+    return {value.last, convertCoordinateValue(block[letter], value, state, word)};
+}
+
+// convertArcWordAt's work once the word is read.
+inline std::size_t convertArcValue(char letter, const WordValue& value, ConversionState& state,
+                                   char* word) {
+    double written;
+    const std::size_t length = formatWordValue(word, letter, value.value, false, state.decimalPoint,
+                                               fineDecimals(value.decimals), written);
+    if (length != 0) state.wordWritten = true;
+    return length;
 }

@@ -12,12 +12,16 @@ namespace {
 constexpr std::size_t kReadChunk = 1 << 17;
 constexpr char kCtrlZ = 26;
 
-// One chunk as a read left it.
+// One chunk as a read left it, with its whole lines when it was read ahead.
 struct Chunk {
     std::unique_ptr<char[]> data;
     std::size_t size = 0;
     bool atEnd = false;   // a short read or a Ctrl-Z: nothing is read after this chunk
     bool failed = false;  // the short read was an error
+    std::vector<LineSpan> lines;
+    std::size_t linesEnd = 0;
+    std::unique_ptr<ChunkNotes> notes;
+    bool noted = false;
 };
 
 // Reads the next chunk of `file` into chunk.data. A Ctrl-Z in it cuts the chunk there and ends
@@ -30,6 +34,36 @@ void readChunk(std::FILE* file, Chunk& chunk) {
         chunk.size = static_cast<std::size_t>(static_cast<const char*>(stop) - chunk.data.get());
         chunk.atEnd = true;
     }
+}
+
+// Finds the whole lines of a chunk read ahead and makes each CR LF end a line feed, as readBlock
+// would when it delivers the line. `midLine`: the chunk goes on with a line begun in the chunk
+// before, whose rest (up to the first line feed) the reader gathers as it does without a thread.
+void findLines(Chunk& chunk, bool midLine) {
+    chunk.lines.clear();
+    char* const data = chunk.data.get();
+    const std::size_t size = chunk.size;
+    std::size_t begin = 0;
+    if (midLine) {
+        const void* feed = std::memchr(data, '\n', size);
+        begin = feed == nullptr
+                    ? size
+                    : static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
+    }
+    while (begin < size) {
+        const void* feed = std::memchr(data + begin, '\n', size - begin);
+        if (feed == nullptr) break;
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
+        std::size_t length = end - begin;
+        if (length >= 2 && data[end - 2] == '\r') {  // "...\r\n" -> "...\n"
+            data[end - 2] = '\n';
+            --length;
+        }
+        chunk.lines.push_back(
+            {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)});
+        begin = end;
+    }
+    chunk.linesEnd = begin;
 }
 
 }  // namespace
@@ -45,6 +79,8 @@ struct ReadAhead {
     std::size_t filled = 0;  // chunks read so far
     std::size_t taken = 0;   // chunks handed to the reader of the blocks
     bool stop = false;       // the input is being closed: read nothing more
+    bool midLine = false;    // the thread's own: the last chunk read ended inside a line
+    std::shared_ptr<const ChunkWork> chunkWork;  // set by the reader; taken up at the next chunk
     std::mutex lock;
     std::condition_variable changed;
     std::thread thread;
@@ -55,8 +91,13 @@ struct ReadAhead {
             changed.wait(held, [this] { return stop || filled < taken + kSlots; });
             if (stop) return;
             Chunk& chunk = slots[filled % kSlots];
+            const std::shared_ptr<const ChunkWork> work = chunkWork;
             held.unlock();  // the slot is the thread's own until `filled` moves past it
             readChunk(file, chunk);
+            findLines(chunk, midLine);
+            if (chunk.size != 0) midLine = chunk.data[chunk.size - 1] != '\n';
+            chunk.noted = work != nullptr && !chunk.lines.empty();
+            if (chunk.noted) work->prepare(chunk.data.get(), chunk.lines, chunk.notes);
             held.lock();
             ++filled;
             changed.notify_all();
@@ -101,7 +142,9 @@ void fillChunk(TextInput& in) {
         ahead.changed.wait(held, [&ahead] { return ahead.taken < ahead.filled; });
         Chunk& slot = ahead.slots[ahead.taken % ReadAhead::kSlots];
         std::swap(next, slot);
-        slot.data = std::move(in.buffer);  // the spent buffer goes back to be filled again
+        slot.data = std::move(in.buffer);  // the spent buffers go back to be filled again
+        slot.lines = std::move(in.lines);
+        slot.notes = std::move(in.notes);
         ++ahead.taken;
         held.unlock();
         ahead.changed.notify_all();
@@ -110,10 +153,23 @@ void fillChunk(TextInput& in) {
         readChunk(in.file, next);
     }
     in.buffer = std::move(next.data);
+    in.lines = std::move(next.lines);
+    in.linesEnd = next.linesEnd;
+    in.notes = std::move(next.notes);
+    in.noted = next.noted;
+    in.nextLine = 0;
     in.begin = 0;
     in.end = next.size;
     in.atEnd = in.atEnd || next.atEnd;
     in.failed = in.failed || next.failed;
+}
+
+// Drops the list of whole lines of the chunk before.
+void forgetLines(TextInput& in) {
+    in.lines.clear();
+    in.linesEnd = in.nextLine = 0;
+    in.lastLine = kNoLine;
+    in.noted = false;
 }
 
 // "...\r\n" -> "...\n": only the CR right before the line feed belongs to the line end.
@@ -141,6 +197,7 @@ bool openTextInput(TextInput& in, const std::string& name, bool readAhead) {
 }
 
 void openMemoryInput(TextInput& in, std::string_view text) {
+    forgetLines(in);
     text = text.substr(0, text.find(kCtrlZ));
     in.ahead.reset();
     in.file = nullptr;
@@ -153,6 +210,7 @@ void openMemoryInput(TextInput& in, std::string_view text) {
 }
 
 void attachTextInput(TextInput& in, std::FILE* file) {
+    forgetLines(in);
     in.ahead.reset();
     in.file = file;
     in.buffer = std::make_unique_for_overwrite<char[]>(kReadChunk);
@@ -163,11 +221,13 @@ void attachTextInput(TextInput& in, std::FILE* file) {
 ReadResult readBlockExact(TextInput& in, Block& block) {
     bool gathering = false;
     in.line.clear();
+    in.lastLine = kNoLine;
     for (;;) {
         if (in.begin == in.end) {
             if (in.atEnd || in.file == nullptr) break;
             fillChunk(in);
             if (in.begin == in.end) break;
+            if (!gathering && takeListedLine(in, block)) return ReadResult::Block;
         }
         char* start = in.buffer.get() + in.begin;
         const std::size_t left = in.end - in.begin;
@@ -199,4 +259,10 @@ void closeTextInput(TextInput& in) {
     in.ahead.reset();  // the thread ends before its file is closed
     if (in.file != nullptr) std::fclose(in.file);
     in.file = nullptr;
+}
+
+void setChunkWork(TextInput& in, std::shared_ptr<const ChunkWork> work) {
+    if (!in.ahead) return;
+    const std::lock_guard<std::mutex> held(in.ahead->lock);
+    in.ahead->chunkWork = std::move(work);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,28 @@ enum class ReadResult { Block, End, Error };
 // false. False when it cannot be opened or names a directory.
 bool openTextInput(TextInput& in, const std::string& name, bool readAhead = true);
 
+// The next line from the list of the chunk's whole lines found ahead, when the list has it.
+inline bool takeListedLine(TextInput& in, Block& block) {
+    if (in.nextLine >= in.lines.size() || in.lines[in.nextLine].begin != in.begin) return false;
+    const LineSpan line = in.lines[in.nextLine];
+    in.lastLine = in.nextLine++;
+    block = Block{in.buffer.get() + line.begin, line.size};
+    in.begin = in.nextLine < in.lines.size() ? in.lines[in.nextLine].begin : in.linesEnd;
+    return true;
+}
+
+// Has each chunk read ahead from now on prepared by `work` on the read-ahead thread; the notes
+// come with the chunk (TextInput::notes). Nothing is done without a read-ahead thread.
+void setChunkWork(TextInput& in, std::shared_ptr<const ChunkWork> work);
+
+// The chunk work's notes on the whole lines of the current chunk, and in `line` the index among
+// them of the block readBlock delivered last; null when that block has none.
+inline const ChunkNotes* notesOfLastBlock(const TextInput& in, std::size_t& line) {
+    if (!in.noted || in.lastLine == kNoLine) return nullptr;
+    line = in.lastLine;
+    return in.notes.get();
+}
+
 // readBlock's work when the next line does not lie whole in the chunk: reads the next chunks and
 // gathers the line, or finds the end of the input.
 ReadResult readBlockExact(TextInput& in, Block& block);
@@ -22,6 +45,8 @@ ReadResult readBlockExact(TextInput& in, Block& block);
 // could not be read (reported only after every byte read before the failure has been delivered).
 // A line that lies whole in the chunk read last is handed out where it is.
 inline ReadResult readBlock(TextInput& in, Block& block) {
+    if (takeListedLine(in, block)) return ReadResult::Block;
+    in.lastLine = kNoLine;
     char* const start = in.buffer.get() + in.begin;
     const std::size_t left = in.end - in.begin;
     const void* feed = left != 0 ? std::memchr(start, '\n', left) : nullptr;

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "support/memoryOutput.h"
+#include "support/tempFile.h"
+#include "textio/textInput.h"
+#include "textio/textOutput.h"
 
 namespace {
 
@@ -335,6 +338,45 @@ TEST(ConvertBlock, CommonMotionPathAgreesWithGeneralPath) {
             ASSERT_EQ(quick.machine.axis(axis), general.machine.axis(axis));
         }
     }
+}
+
+// A file is read ahead, and the words of its common blocks are read on the reading thread while
+// the blocks before them are converted: the output must be the one a conversion of the same bytes
+// read without that thread gives. Mostly plain raster blocks (the thread's work), with random
+// blocks of every kind among them, CR LF ends, and more chunks than are read ahead at a time.
+TEST(ConvertBlocks, WordsReadAheadGiveTheSameOutput) {
+    std::mt19937_64 rng(11);
+    std::string program;
+    for (int i = 0; program.size() < 3'000'000; ++i) {
+        std::string block = rng() % 4 == 0 ? randomBlock(rng)
+                                           : "G1 X" + std::to_string(i % 977) + "." +
+                                                 std::to_string(i % 1000) + " Y-0.25 Z1.5\n";
+        if (rng() % 5 == 0 && !block.empty() && block.back() == '\n')
+            block.insert(block.size() - 1, "\r");
+        if (block.empty() || block.back() != '\n') block += '\n';
+        program += block;
+    }
+    auto convert = [](TextInput& in) {
+        TempFile output;
+        TextOutput out;
+        EXPECT_TRUE(openTextOutput(out, output.name()));
+        ConversionState state;
+        state.output = DistanceMode::Incremental;
+        Block block;
+        EXPECT_EQ(convertBlocks(in, out, block, state, false), ReadResult::End);
+        EXPECT_TRUE(closeTextOutput(out));
+        closeTextInput(in);
+        return output.contents();
+    };
+    TempFile input(program);
+    TextInput readAhead;
+    ASSERT_TRUE(openTextInput(readAhead, input.name()));
+    ASSERT_TRUE(readAhead.ahead);
+    TextInput inMemory;
+    openMemoryInput(inMemory, program);
+    const std::string expected = convert(inMemory);
+    EXPECT_GT(expected.size(), program.size() / 2);
+    EXPECT_EQ(convert(readAhead), expected);
 }
 
 }  // namespace
