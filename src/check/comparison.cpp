@@ -159,7 +159,8 @@ struct PathStream {
     int arcPieces = 0;
     double arcStart = 0.0;  // the path's length where it starts
     double arcLength = 0.0;
-    long lockstepEnd = -1;  // the end of the last motion taken whole, placed as any point
+    long lockstepEnd = -1;    // the end of the last motion taken whole, placed as any point
+    double travelBase = 0.0;  // the path's length where both paths last stood at a motion's end
 
     long size() const { return firstPoint + static_cast<long>(points.size()); }
     const PathPoint& point(long i) const {
@@ -677,11 +678,8 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
 // placing their points would find them within the tolerance. An arc is taken so only when its
 // points cannot raise the largest deviation found so far, which the report shows. False when
 // it does not apply.
-bool stepInLockstep(PathStream (&paths)[2], Placer& forward, Placer& backward,
-                    const CheckOptions& options, Comparison& comparison) {
-    const long boundary[2] = {motionBoundary(paths[0], forward, backward),
-                              motionBoundary(paths[1], backward, forward)};
-    if (boundary[0] < 0 || boundary[1] < 0) return false;
+bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& forward,
+                    Placer& backward, const CheckOptions& options, Comparison& comparison) {
     const MotionSlot* next[2] = {motionAfter(paths[0], boundary[0]),
                                  motionAfter(paths[1], boundary[1])};
     if (next[0] == nullptr || next[1] == nullptr) return false;
@@ -758,10 +756,17 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
     // A picture shows every chord, so it is drawn from the comparison point by point.
     const bool lockstep = options.lockstep && comparison.trace == nullptr;
     for (;;) {
-        if (lockstep && stepInLockstep(paths, forward, backward, options, comparison)) {
-            forget(paths[0], std::min(forward.next - kApartWindow, backward.piece - kBehind));
-            forget(paths[1], std::min(backward.next - kApartWindow, forward.piece - kBehind));
-            continue;
+        const long boundary[2] = {motionBoundary(paths[0], forward, backward),
+                                  motionBoundary(paths[1], backward, forward)};
+        if (boundary[0] >= 0 && boundary[1] >= 0) {
+            for (int side = 0; side < 2; ++side)
+                paths[side].travelBase = paths[side].point(boundary[side] - 1).travel;
+            if (lockstep &&
+                stepInLockstep(paths, boundary, forward, backward, options, comparison)) {
+                forget(paths[0], std::min(forward.next - kApartWindow, backward.piece - kBehind));
+                forget(paths[1], std::min(backward.next - kApartWindow, forward.piece - kBehind));
+                continue;
+            }
         }
         const bool hasForward = reach(paths[0], forward.next);
         const bool hasBackward = reach(paths[1], backward.next);
@@ -769,8 +774,13 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
         if (!hasForward && !hasBackward) break;
         // The direction that has travelled less goes next, so that both keep to the same stretch;
         // when one path holds too many points, the direction whose cursor keeps them goes first.
-        bool stepForward = hasForward && (!hasBackward || paths[0].point(forward.next).travel <=
-                                                              paths[1].point(backward.next).travel);
+        // Each counts from where both paths last stood at the end of a motion: over a long
+        // program their lengths drift apart by the rounding of every word.
+        const auto travelled = [&](const PathStream& path, long index) {
+            return path.point(index).travel - path.travelBase;
+        };
+        bool stepForward = hasForward && (!hasBackward || travelled(paths[0], forward.next) <=
+                                                              travelled(paths[1], backward.next));
         if (hasForward && hasBackward) {
             if (paths[0].size() - paths[0].firstPoint > kMaxHeld) stepForward = false;
             if (paths[1].size() - paths[1].firstPoint > kMaxHeld) stepForward = true;
