@@ -98,14 +98,16 @@ public:
         if (!notes) notes = std::make_unique<QuickBlockNotes>();
         auto& quick = static_cast<QuickBlockNotes&>(*notes);
         quick.blocks.resize(lines.size());
-        quick.words.clear();
-        QuickWord words[kCommonBlockLimit];
+        std::size_t used = 0;  // the words are read straight into the list, which only grows
         for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (quick.words.size() < used + kCommonBlockLimit) {
+                quick.words.resize(2 * (used + kCommonBlockLimit));
+            }
             const std::string_view text(chunk + lines[i].begin, lines[i].size);
             QuickBlock& block = quick.blocks[i];
-            readQuickBlock(text, decimalPoint_, block, words);
-            block.firstWord = static_cast<std::uint32_t>(quick.words.size());
-            quick.words.insert(quick.words.end(), words, words + block.wordCount);
+            readQuickBlock(text, decimalPoint_, block, quick.words.data() + used);
+            block.firstWord = static_cast<std::uint32_t>(used);
+            used += block.wordCount;
         }
     }
 

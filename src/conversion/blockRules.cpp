@@ -1,14 +1,5 @@
 #include "conversion/blockRules.h"
 
-BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
-    const bool onlyComments = !code.empty() && code[0] == '(' && !codes.lettersOutsideComments;
-    const bool motion = (codes.g90 || codes.g91 || codes.coordinate) && !codes.returnOrData &&
-                        !codes.workOffset && !codes.dwell && !onlyComments;
-    if (motion) return BlockKind::Motion;
-    if (codes.workOffset && !codes.dataSetting) return BlockKind::WorkOffset;
-    return BlockKind::Copied;
-}
-
 void addWordCodes(const CodeWords& words, BlockCodes& codes) {
     codes.g90 = codes.g90 || words.has(GCode::G90);
     codes.g91 = codes.g91 || words.has(GCode::G91);

@@ -23,7 +23,14 @@ enum class BlockKind {
 // begins with "(" and has no word outside its comments. Of those, one with G53 to G59 and no G10
 // is a WorkOffset block. Every other block is a motion block: "N90 (X ONLY HERE)" is one,
 // "(X ONLY HERE)" is Copied, "(RAPID) G0 X1." is one, "G54 X0" a WorkOffset block.
-BlockKind classifyBlock(std::string_view code, const BlockCodes& codes);
+inline BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
+    const bool onlyComments = !code.empty() && code[0] == '(' && !codes.lettersOutsideComments;
+    const bool motion = (codes.g90 || codes.g91 || codes.coordinate) && !codes.returnOrData &&
+                        !codes.workOffset && !codes.dwell && !onlyComments;
+    if (motion) return BlockKind::Motion;
+    if (codes.workOffset && !codes.dataSetting) return BlockKind::WorkOffset;
+    return BlockKind::Copied;
+}
 
 // Adds to the codes found by plain search what the words outside comments say in either case
 // ("g90 x1." selects G90 and names X), and the dwell and comment tests of classifyBlock.

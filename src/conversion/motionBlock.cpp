@@ -157,8 +157,8 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     std::size_t from = 0;      // the first character not yet written
     for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
         const std::size_t at = word->letter;
-        std::memcpy(o, text.data() + from, at - from);  // "N55 ", "F1200. " as they stand
-        o += at - from;
+        std::memcpy(o, text.data() + from, at - from);
+        o += at - from;  // "N55 ", "F1200. " as they stand
         from = std::size_t{word->last} + 1;
         const char c = text[at];
         switch (charKindOf(c)) {
@@ -194,8 +194,8 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     const std::size_t codeEnd = block.codeEnd;
     const bool lineFeed = text.back() == '\n';
     const std::size_t codeText = codeEnd - (lineFeed && codeEnd == size ? 1 : 0);
-    std::memcpy(o, text.data() + from, codeText - from);  // what follows the last word
-    o += codeText - from;
+    std::memcpy(o, text.data() + from, codeText - from);
+    o += codeText - from;  // what follows the last word
     // The end-of-block mark goes before a ";" comment, the line end after it.
     if (lineFeed) o = putBlockEndMark(codes, state, o);
     const std::size_t copied = size - codeText - (lineFeed ? 1 : 0);

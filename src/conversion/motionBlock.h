@@ -42,12 +42,13 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
 inline constexpr std::size_t kCommonBlockLimit = 100;
 
 // One word of a block the one-pass conversion takes, as read before the block is converted.
+// Left without initial values: the conversion keeps room for many and fills each it uses.
 struct QuickWord {
-    double value = 0.0;                    // an X to R word's number (readWordValue)
-    std::uint8_t letter = 0;               // index of the word's letter in the block
-    std::uint8_t last = 0;                 // index of the word's last character
-    std::uint8_t decimals = 0;             // an X to R word's decimals (readWordValue)
-    MotionMode motion = MotionMode::None;  // a G word's motion (G0 to G3); None for the others
+    double value;           // an X to R word's number (readWordValue)
+    std::uint8_t letter;    // index of the word's letter in the block
+    std::uint8_t last;      // index of the word's last character
+    std::uint8_t decimals;  // an X to R word's decimals (readWordValue)
+    MotionMode motion;      // a G word's motion (G0 to G3); None for the others
 
     WordValue read() const { return {value, last, decimals}; }
 };

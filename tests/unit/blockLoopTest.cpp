@@ -351,9 +351,11 @@ TEST(ConvertBlocks, WordsReadAheadGiveTheSameOutput) {
         std::string block = rng() % 4 == 0 ? randomBlock(rng)
                                            : "G1 X" + std::to_string(i % 977) + "." +
                                                  std::to_string(i % 1000) + " Y-0.25 Z1.5\n";
-        if (rng() % 5 == 0 && !block.empty() && block.back() == '\n')
-            block.insert(block.size() - 1, "\r");
         if (block.empty() || block.back() != '\n') block += '\n';
+        if (rng() % 5 == 0) {  // "...\n" -> "...\r\n"
+            block.back() = '\r';
+            block += '\n';
+        }
         program += block;
     }
     auto convert = [](TextInput& in) {
