@@ -87,7 +87,13 @@ namespace {
 struct QuickBlockNotes : ChunkNotes {
     std::vector<QuickBlock> blocks;
     std::vector<QuickWord> words;
+    std::vector<char> texts;  // the written texts of the I, J, K and R words
 };
+
+// Room the lists of a chunk's words and texts grow by when they must: they keep it from chunk to
+// chunk, so a larger step would only hold more memory.
+constexpr std::size_t kWordsStep = 4096;
+constexpr std::size_t kTextsStep = 4 * kArcTextRoom;
 
 class QuickBlockReader : public ChunkWork {
 public:
@@ -98,14 +104,20 @@ public:
         if (!notes) notes = std::make_unique<QuickBlockNotes>();
         auto& quick = static_cast<QuickBlockNotes&>(*notes);
         quick.blocks.resize(lines.size());
-        std::size_t used = 0;  // the words are read straight into the list, which only grows
+        // The words and texts are read straight into the lists, which only grow.
+        std::size_t used = 0;
+        std::size_t textsUsed = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (quick.words.size() < used + kCommonBlockLimit) {
-                quick.words.resize(2 * (used + kCommonBlockLimit));
+                quick.words.resize(used + kCommonBlockLimit + kWordsStep);
+            }
+            if (quick.texts.size() < textsUsed + kArcTextRoom) {
+                quick.texts.resize(textsUsed + kArcTextRoom + kTextsStep);
             }
             const std::string_view text(chunk + lines[i].begin, lines[i].size);
             QuickBlock& block = quick.blocks[i];
-            readQuickBlock(text, decimalPoint_, block, quick.words.data() + used);
+            textsUsed += readQuickBlock(text, decimalPoint_, block, quick.words.data() + used,
+                                        quick.texts.data(), static_cast<std::uint32_t>(textsUsed));
             block.firstWord = static_cast<std::uint32_t>(used);
             used += block.wordCount;
         }
@@ -123,7 +135,8 @@ bool convertReadBlockQuick(const TextInput& in, const Block& block, ConversionSt
     if (notes == nullptr) return convertBlockQuick(block, state, out);
     const auto& quick = static_cast<const QuickBlockNotes&>(*notes);
     const QuickBlock& read = quick.blocks[line];
-    return writeQuickBlock(block.text(), read, quick.words.data() + read.firstWord, state, out);
+    return writeQuickBlock(block.text(), read, quick.words.data() + read.firstWord,
+                           quick.texts.data(), state, out);
 }
 
 }  // namespace

@@ -76,38 +76,58 @@ bool isPlainCommentLine(std::string_view text) {
 
 }  // namespace
 
-void readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block, QuickWord* words) {
+std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block,
+                           QuickWord* words, char* texts, std::uint32_t at) {
     block = QuickBlock{};
     const std::size_t size = text.size();
-    if (size > kCommonBlockLimit) return;
+    if (size > kCommonBlockLimit) return 0;
     if (isPlainCommentLine(text)) {
         block.kind = QuickBlock::Kind::CommentLine;
-        return;
+        return 0;
     }
     BlockCodes codes;
     std::size_t count = 0;
     std::size_t codeEnd = size;
+    std::uint32_t textEnd = at;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         switch (charKindOf(c)) {
-            case CharKind::Coordinate:
+            case CharKind::Coordinate: {
                 codes.coordinate = true;
-                [[fallthrough]];
+                const WordValue value = readWordValue(text, i, decimalPoint);
+                QuickWord& word = words[count++];
+                word.value = value.value;
+                word.letter = static_cast<std::uint8_t>(i);
+                word.last = static_cast<std::uint8_t>(value.last);
+                word.decimals = static_cast<std::uint8_t>(value.decimals);
+                word.motion = MotionMode::None;
+                i = value.last;
+                break;
+            }
             case CharKind::Arc: {
                 const WordValue value = readWordValue(text, i, decimalPoint);
-                words[count++] = {value.value, static_cast<std::uint8_t>(i),
-                                  static_cast<std::uint8_t>(value.last),
-                                  static_cast<std::uint8_t>(value.decimals), MotionMode::None};
+                const std::size_t length = formatArcWord(c, value, decimalPoint, texts + textEnd);
+                QuickWord& word = words[count++];
+                word.text = {textEnd, static_cast<std::uint32_t>(length)};
+                word.letter = static_cast<std::uint8_t>(i);
+                word.last = static_cast<std::uint8_t>(value.last);
+                word.decimals = 0;
+                word.motion = MotionMode::None;
+                textEnd += static_cast<std::uint32_t>(length);
                 i = value.last;
                 break;
             }
             case CharKind::LetterG: {  // G0 to G3 (G00 to G03) only; the motion mode takes it
                 codes.letterG = true;
                 const std::optional<MotionMode> motion = plainMotionCode(text, i);
-                if (!motion) return;
+                if (!motion) return 0;
                 const std::size_t last = i + (text[i + 2] >= '0' && text[i + 2] <= '9' ? 2 : 1);
-                words[count++] = {0.0, static_cast<std::uint8_t>(i),
-                                  static_cast<std::uint8_t>(last), 0, *motion};
+                QuickWord& word = words[count++];
+                word.value = 0.0;
+                word.letter = static_cast<std::uint8_t>(i);
+                word.last = static_cast<std::uint8_t>(last);
+                word.decimals = 0;
+                word.motion = *motion;
                 i = last;
                 break;
             }
@@ -117,21 +137,22 @@ void readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block,
                 break;
             case CharKind::LowerWord:
             case CharKind::Open:
-                return;
+                return 0;
             case CharKind::LineFeed:
             case CharKind::Plain:
                 break;
         }
     }
-    if (!isPlainMotionBlock(text.substr(0, codeEnd), codes)) return;
+    if (!isPlainMotionBlock(text.substr(0, codeEnd), codes)) return 0;
     block.kind = QuickBlock::Kind::Motion;
     block.letterG = codes.letterG;
     block.codeEnd = static_cast<std::uint8_t>(codeEnd);
     block.wordCount = static_cast<std::uint8_t>(count);
+    return textEnd - at;
 }
 
 bool writeQuickBlock(std::string_view text, const QuickBlock& block, const QuickWord* words,
-                     ConversionState& state, TextOutput& out) {
+                     const char* texts, ConversionState& state, TextOutput& out) {
     // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
     if (block.kind == QuickBlock::Kind::Other || state.output != DistanceMode::Incremental ||
         !state.known.all() || state.modal.motion == MotionMode::Cycle) {
@@ -169,8 +190,10 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
                                               isPlaneAxisWord(text, at, state));
                 break;
             }
-            case CharKind::Arc:
-                o += convertArcValue(c, word->read(), state, o);
+            case CharKind::Arc:  // written as it was read
+                std::memcpy(o, texts + word->text.at, word->text.length);
+                o += word->text.length;
+                if (word->text.length != 0) state.wordWritten = true;
                 break;
             default:  // G0 to G3
                 state.modal.motion = word->motion;
@@ -210,8 +233,9 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
     if (block.size > kCommonBlockLimit || block.size == 0) return false;
     QuickBlock quick;
     QuickWord words[kCommonBlockLimit];
-    readQuickBlock(block.text(), state.decimalPoint, quick, words);
-    return writeQuickBlock(block.text(), quick, words, state, out);
+    char texts[kArcTextRoom];
+    readQuickBlock(block.text(), state.decimalPoint, quick, words, texts, 0);
+    return writeQuickBlock(block.text(), quick, words, texts, state, out);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Block.h"
 #include "ConversionState.h"
 #include "TextOutput.h"
+#include "coordinates/wordRules.h"
 #include "gcode/blockText.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -41,13 +42,26 @@ bool convertBlockQuick(const Block& block, ConversionState& state, TextOutput& o
 // Longest block the one-pass conversion takes on; its output room is reserved up front.
 inline constexpr std::size_t kCommonBlockLimit = 100;
 
+// Room for the written texts of one block's I, J, K and R words: every one that writes anything
+// takes at least two of the block's characters.
+inline constexpr std::size_t kArcTextRoom = kCommonBlockLimit / 2 * kWordTextSize;
+
+// Where an I, J, K or R word's written text (formatArcWord) stands among a block's texts.
+struct ArcText {
+    std::uint32_t at;
+    std::uint32_t length;
+};
+
 // One word of a block the one-pass conversion takes, as read before the block is converted.
 // Left without initial values: the conversion keeps room for many and fills each it uses.
 struct QuickWord {
-    double value;           // an X to R word's number (readWordValue)
+    union {
+        double value;  // an X, Y or Z word's number (readWordValue)
+        ArcText text;  // an I, J, K or R word's written text: it does not depend on the position
+    };
     std::uint8_t letter;    // index of the word's letter in the block
     std::uint8_t last;      // index of the word's last character
-    std::uint8_t decimals;  // an X to R word's decimals (readWordValue)
+    std::uint8_t decimals;  // an X, Y or Z word's decimals (readWordValue)
     MotionMode motion;      // a G word's motion (G0 to G3); None for the others
 
     WordValue read() const { return {value, last, decimals}; }
@@ -70,10 +84,13 @@ struct QuickBlock {
 
 // Reads a block of at most kCommonBlockLimit bytes ending in a line feed or another byte that
 // ends a number, with `decimalPoint` the run's decimal-point mode, into `block`, its words into
-// words[0..] (room for kCommonBlockLimit of them).
-void readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block, QuickWord* words);
+// words[0..] (room for kCommonBlockLimit of them) and the written texts of its I, J, K and R words
+// into texts[at..] (room for kArcTextRoom bytes from `at`). Returns the bytes of text written.
+std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block,
+                           QuickWord* words, char* texts, std::uint32_t at);
 
-// Converts a block readQuickBlock read (`words` are its words) when it is one the one-pass
-// conversion takes in `state`; false, with the state and the output as they were, otherwise.
+// Converts a block readQuickBlock read (`words` are its words, `texts` what its texts were written
+// into) when it is one the one-pass conversion takes in `state`; false, with the state and the
+// output as they were, otherwise.
 bool writeQuickBlock(std::string_view text, const QuickBlock& block, const QuickWord* words,
-                     ConversionState& state, TextOutput& out);
+                     const char* texts, ConversionState& state, TextOutput& out);

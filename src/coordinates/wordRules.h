@@ -144,12 +144,18 @@ inline ConvertedWord convertCoordinateWordAt(std::string_view block, std::size_t
     return {value.last, convertCoordinateValue(block[letter], value, state, word)};
 }
 
+// The text of an I, J, K or R word once it is read; nothing in it depends on the position.
+inline std::size_t formatArcWord(char letter, const WordValue& value, bool decimalPoint,
+                                 char* word) {
+    double written;
+    return formatWordValue(word, letter, value.value, false, decimalPoint,
+                           fineDecimals(value.decimals), written);
+}
+
 // convertArcWordAt's work once the word is read.
 inline std::size_t convertArcValue(char letter, const WordValue& value, ConversionState& state,
                                    char* word) {
-    double written;
-    const std::size_t length = formatWordValue(word, letter, value.value, false, state.decimalPoint,
-                                               fineDecimals(value.decimals), written);
+    const std::size_t length = formatArcWord(letter, value, state.decimalPoint, word);
     if (length != 0) state.wordWritten = true;
     return length;
 }

@@ -73,7 +73,7 @@ void findLines(Chunk& chunk, bool midLine) {
 // buffer for the chunk. The thread reads exactly the chunks a reader on demand would (it stops
 // after the chunk that ends the input), only earlier.
 struct ReadAhead {
-    static constexpr std::size_t kSlots = 4;
+    static constexpr std::size_t kSlots = 2;
     std::FILE* file = nullptr;
     Chunk slots[kSlots];
     std::size_t filled = 0;  // chunks read so far
