@@ -507,6 +507,14 @@ bool closeRun(RunState& state, bool keepAll, Comparison& comparison) {
     return keepRun(state.entry, keepAll, comparison);
 }
 
+// Files a point that lies within the tolerance of the other path. A run that a hazard explains
+// goes on over stretches where the paths meet again; one without a hazard ends there, unless the
+// direction that lags then files places of the run's own motions.
+void fileMeeting(RunState& state, int direction) {
+    state.apart[direction] = false;
+    if (state.open && !state.entry.hasHazard) state.met[direction] = true;
+}
+
 // Files one placed point: `direction` 0 places a source point on the conversion, 1 the reverse.
 bool file(RunState& state, int direction, const MotionSlot& source, const MotionSlot& converted,
           const Vec3& sourceAt, const Vec3& convertedAt, const Place& place, bool differs,
@@ -514,11 +522,7 @@ bool file(RunState& state, int direction, const MotionSlot& source, const Motion
     const double deviation = place.distance / source.unit;
     comparison.maxDeviation = std::max(comparison.maxDeviation, deviation);
     if (!differs) {
-        // A run that a hazard explains goes on over stretches where the paths meet again; one
-        // without a hazard ends there, unless the direction that lags then files places of the
-        // run's own motions.
-        state.apart[direction] = false;
-        if (state.open && !state.entry.hasHazard) state.met[direction] = true;
+        fileMeeting(state, direction);
         return true;
     }
     state.apart[direction] = true;
@@ -673,13 +677,30 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
     other.t = 0.0;
 }
 
+// Files the end of a motion taken whole without looking it up: `placer` places it on `onto`,
+// whose motion taken with it ends in a last piece at least kLastPiece tolerances long, and the two
+// ends lie no farther apart than the largest deviation found so far. Looked up, the end would be
+// found on that last piece or beyond, no farther off than the other end and within the tolerance:
+// it could not raise the largest deviation, and it leaves the cursor where this puts it.
+void passEnd(PathStream& onto, Placer& placer, const Vec3& end, RunState& state, int direction) {
+    PathStream& from = placer.from;
+    placer.next = from.size();
+    from.lockstepEnd = from.size() - 1;
+    placer.piece = onto.size() - 2;
+    Vec3 closest;
+    closestOnPiece(end, onto.point(placer.piece).point, onto.point(placer.piece + 1).point, 0.0,
+                   placer.t, closest);
+    fileMeeting(state, direction);
+}
+
 // When both directions stand at the end of a motion each and the programs' next motions are run
 // alike and lie within the tolerance of each other, takes both without cutting them into points:
 // placing their points would find them within the tolerance. An arc is taken so only when its
 // points cannot raise the largest deviation found so far, which the report shows. False when
 // it does not apply.
 bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& forward,
-                    Placer& backward, const CheckOptions& options, Comparison& comparison) {
+                    Placer& backward, RunState& state, const CheckOptions& options,
+                    Comparison& comparison) {
     const MotionSlot* next[2] = {motionAfter(paths[0], boundary[0]),
                                  motionAfter(paths[1], boundary[1])};
     if (next[0] == nullptr || next[1] == nullptr) return false;
@@ -707,8 +728,13 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
     }
     if (isArc(next[0]->motion.kind) && largest / unit > comparison.maxDeviation + kDeviationShown)
         return false;
+    const Vec3 ends[2] = {next[0]->motion.end, next[1]->motion.end};
     takeInLockstep(paths[0], boundary[0], forward, backward);
     takeInLockstep(paths[1], boundary[1], backward, forward);
+    if (distance(ends[0], ends[1]) / unit <= comparison.maxDeviation + kDeviationShown) {
+        passEnd(paths[1], forward, ends[0], state, 0);
+        passEnd(paths[0], backward, ends[1], state, 1);
+    }
     return true;
 }
 
@@ -762,7 +788,7 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
             for (int side = 0; side < 2; ++side)
                 paths[side].travelBase = paths[side].point(boundary[side] - 1).travel;
             if (lockstep &&
-                stepInLockstep(paths, boundary, forward, backward, options, comparison)) {
+                stepInLockstep(paths, boundary, forward, backward, state, options, comparison)) {
                 forget(paths[0], std::min(forward.next - kApartWindow, backward.piece - kBehind));
                 forget(paths[1], std::min(backward.next - kApartWindow, forward.piece - kBehind));
                 continue;
