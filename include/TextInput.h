@@ -22,7 +22,8 @@ struct ChunkNotes {
 // Work a reader has done on each chunk on the read-ahead thread, before it takes the chunk: the
 // conversion has the words of the common blocks read there while it converts the chunk before.
 // `lines` are the chunk's whole lines in order; `notes` is the chunk's own, kept from chunk to
-// chunk (null the first time: prepare makes it).
+// chunk (null the first time: prepare makes it). A prepare that throws std::bad_alloc leaves the
+// chunk without notes.
 class ChunkWork {
 public:
     virtual ~ChunkWork() = default;

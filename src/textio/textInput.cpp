@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -39,8 +40,11 @@ void readChunk(std::FILE* file, Chunk& chunk) {
 // Finds the whole lines of a chunk read ahead and makes each CR LF end a line feed, as readBlock
 // would when it delivers the line. `midLine`: the chunk goes on with a line begun in the chunk
 // before, whose rest (up to the first line feed) the reader gathers as it does without a thread.
+// The list may run out of memory on the way (std::bad_alloc); the CR LF ends are changed only once
+// it is whole, so a chunk left without its list still holds the bytes the reader takes it for.
 void findLines(Chunk& chunk, bool midLine) {
     chunk.lines.clear();
+    chunk.linesEnd = 0;
     char* const data = chunk.data.get();
     const std::size_t size = chunk.size;
     std::size_t begin = 0;
@@ -54,16 +58,38 @@ void findLines(Chunk& chunk, bool midLine) {
         const void* feed = std::memchr(data + begin, '\n', size - begin);
         if (feed == nullptr) break;
         const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
-        std::size_t length = end - begin;
-        if (length >= 2 && data[end - 2] == '\r') {  // "...\r\n" -> "...\n"
-            data[end - 2] = '\n';
-            --length;
-        }
         chunk.lines.push_back(
-            {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)});
+            {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin)});
         begin = end;
     }
+    for (LineSpan& line : chunk.lines) {
+        char* const feed = data + line.begin + line.size - 1;
+        if (line.size >= 2 && feed[-1] == '\r') {  // "...\r\n" -> "...\n"
+            feed[-1] = '\n';
+            --line.size;
+        }
+    }
     chunk.linesEnd = begin;
+}
+
+// Lists the chunk's whole lines and has `work` (if any) prepare them. Both only save the reader
+// work: short of memory for either on this thread, the chunk goes without and the reader finds
+// its lines itself, as it does without a thread.
+void prepareChunk(Chunk& chunk, bool midLine, const ChunkWork* work) {
+    chunk.noted = false;
+    try {
+        findLines(chunk, midLine);
+    } catch (const std::bad_alloc&) {
+        chunk.lines.clear();
+        chunk.linesEnd = 0;
+        return;
+    }
+    if (work == nullptr || chunk.lines.empty()) return;
+    try {
+        work->prepare(chunk.data.get(), chunk.lines, chunk.notes);
+        chunk.noted = true;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace
@@ -94,10 +120,8 @@ struct ReadAhead {
             const std::shared_ptr<const ChunkWork> work = chunkWork;
             held.unlock();  // the slot is the thread's own until `filled` moves past it
             readChunk(file, chunk);
-            findLines(chunk, midLine);
+            prepareChunk(chunk, midLine, work.get());
             if (chunk.size != 0) midLine = chunk.data[chunk.size - 1] != '\n';
-            chunk.noted = work != nullptr && !chunk.lines.empty();
-            if (chunk.noted) work->prepare(chunk.data.get(), chunk.lines, chunk.notes);
             held.lock();
             ++filled;
             changed.notify_all();

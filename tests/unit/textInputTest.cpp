@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,21 @@
 
 namespace {
 
-std::vector<std::string> readAll(const std::string& bytes) {
+// The blocks of `bytes` read from a file; with `work`, that chunk work is set once it is open and
+// no block may come with notes.
+std::vector<std::string> readAll(const std::string& bytes,
+                                 std::shared_ptr<const ChunkWork> work = nullptr) {
     TempFile file(bytes);
     TextInput in;
     EXPECT_TRUE(openTextInput(in, file.name()));
+    if (work) setChunkWork(in, std::move(work));
     std::vector<std::string> blocks;
     Block block;
-    while (readBlock(in, block) == ReadResult::Block)
+    while (readBlock(in, block) == ReadResult::Block) {
         blocks.emplace_back(block.text());
+        std::size_t line = 0;
+        EXPECT_EQ(notesOfLastBlock(in, line), nullptr) << blocks.size();
+    }
     closeTextInput(in);
     return blocks;
 }
@@ -83,6 +92,27 @@ TEST(ReadBlock, LongFileArrivesWholeAndInOrder) {
     const std::size_t cut = bytes.size() / 2 + 7;
     const Lines beforeCut = readAll(bytes.substr(0, cut) + "\x1a" + bytes.substr(cut));
     EXPECT_EQ(beforeCut, readAll(bytes.substr(0, cut)));
+}
+
+// The work on the chunks read ahead only saves the reader work: when it runs out of memory on the
+// reading thread, the chunks go without notes and every line still arrives as it is.
+TEST(ReadBlock, ChunkWorkShortOfMemoryLeavesTheLinesAsTheyAre) {
+    struct ShortOfMemory : ChunkWork {
+        void prepare(const char*, const std::vector<LineSpan>&,
+                     std::unique_ptr<ChunkNotes>&) const override {
+            throw std::bad_alloc();
+        }
+    };
+    std::string bytes;
+    Lines lines;
+    for (int i = 0; i < 100'000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "N%d X1.\n", i);
+        lines.emplace_back(line);
+        bytes += lines.back();
+        if (i % 2 == 0) bytes.insert(bytes.size() - 1, 1, '\r');
+    }
+    EXPECT_EQ(readAll(bytes, std::make_shared<const ShortOfMemory>()), lines);
 }
 
 TEST(ReadBlock, DirectoryIsNotOpened) {
