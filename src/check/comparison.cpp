@@ -334,7 +334,9 @@ bool runAlike(const PathStream& from, long index, PathStream& onto, const Place&
     while (piece - low < kBehind && low - 1 >= onto.firstPoint && near(low))
         --low;
     long high = piece;
-    while (high - piece < kBehind && reach(onto, high + 2) && near(high + 1))
+    // The path is read on only past a corner that is near: reading it ahead for nothing would
+    // keep the comparison from standing at a motion's end with nothing read beyond it.
+    while (high - piece < kBehind && near(high + 1) && reach(onto, high + 2))
         ++high;
     for (long arriving = index; index - arriving < kBehind; --arriving) {
         const PathPoint& end = from.point(arriving);
