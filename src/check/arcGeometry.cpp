@@ -74,45 +74,55 @@ double reachOf(const Motion& motion) {
     return std::sqrt(inPlane * inPlane + across * across);
 }
 
-double arcLength(const Motion& arc) {
+ArcFigures arcFiguresOf(const Motion& arc) {
+    ArcFigures figures;
     const PlaneAxes axes = axesOf(arc.plane);
+    figures.axes = axes;
     const double startAlong = arc.start[axes.first] - arc.centre[axes.first];
     const double startUp = arc.start[axes.second] - arc.centre[axes.second];
     const double endAlong = arc.end[axes.first] - arc.centre[axes.first];
     const double endUp = arc.end[axes.second] - arc.centre[axes.second];
-    const double radius = (std::sqrt(startAlong * startAlong + startUp * startUp) +
-                           std::sqrt(endAlong * endAlong + endUp * endUp)) /
-                          2.0;
-    const double inPlane = sweepOf(arc, axes) * radius;
-    const double across = arc.end[axes.across] - arc.start[axes.across];
+    figures.startRadius = std::sqrt(startAlong * startAlong + startUp * startUp);
+    figures.endRadius = std::sqrt(endAlong * endAlong + endUp * endUp);
+    figures.startAngle = std::atan2(startUp, startAlong);
+    figures.sweep = sweepOf(arc, axes);
+    return figures;
+}
+
+double arcLength(const Motion& arc) {
+    return arcLength(arc, arcFiguresOf(arc));
+}
+
+double arcLength(const Motion& arc, const ArcFigures& figures) {
+    const double radius = (figures.startRadius + figures.endRadius) / 2.0;
+    const double inPlane = figures.sweep * radius;
+    const double across = arc.end[figures.axes.across] - arc.start[figures.axes.across];
     return std::sqrt(inPlane * inPlane + across * across);
 }
 
 int arcPieces(const Motion& arc, double deviation) {
-    const PlaneAxes axes = axesOf(arc.plane);
-    const double radiusAlong = arc.start[axes.first] - arc.centre[axes.first];
-    const double radiusUp = arc.start[axes.second] - arc.centre[axes.second];
-    const double radius = std::sqrt(radiusAlong * radiusAlong + radiusUp * radiusUp);
-    const double sweep = sweepOf(arc, axes);
+    return arcPieces(arcFiguresOf(arc), deviation);
+}
+
+int arcPieces(const ArcFigures& figures, double deviation) {
+    const double radius = figures.startRadius;
     // A chord of angle a stands r (1 - cos(a / 2)) off its arc.
     double step = kPi / 8.0;
     if (radius > deviation) step = std::min(step, 2.0 * std::acos(1.0 - deviation / radius));
-    const double pieces = std::ceil(sweep / step);
+    const double pieces = std::ceil(figures.sweep / step);
     return static_cast<int>(std::clamp(pieces, 1.0, static_cast<double>(kMaxArcPieces)));
 }
 
-ArcChords::ArcChords(const Motion& arc, int pieces)
-    : arc_(arc), axes_(axesOf(arc.plane)), pieces_(pieces) {
-    if (pieces <= 1) return;  // every point is the start or the end
-    const double startAlong = arc.start[axes_.first] - arc.centre[axes_.first];
-    const double startUp = arc.start[axes_.second] - arc.centre[axes_.second];
-    const double endAlong = arc.end[axes_.first] - arc.centre[axes_.first];
-    const double endUp = arc.end[axes_.second] - arc.centre[axes_.second];
-    startRadius_ = std::sqrt(startAlong * startAlong + startUp * startUp);
-    endRadius_ = std::sqrt(endAlong * endAlong + endUp * endUp);
-    sweep_ = sweepOf(arc, axes_);
-    startAngle_ = std::atan2(startUp, startAlong);
-}
+ArcChords::ArcChords(const Motion& arc, int pieces) : ArcChords(arc, arcFiguresOf(arc), pieces) {}
+
+ArcChords::ArcChords(const Motion& arc, const ArcFigures& figures, int pieces)
+    : arc_(arc),
+      axes_(figures.axes),
+      pieces_(pieces),
+      sweep_(figures.sweep),
+      startAngle_(figures.startAngle),
+      startRadius_(figures.startRadius),
+      endRadius_(figures.endRadius) {}
 
 Vec3 ArcChords::point(int piece) const {
     if (piece >= pieces_) return arc_.end;

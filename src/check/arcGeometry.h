@@ -37,8 +37,21 @@ double reachOf(const Motion& motion);
 // The angle an arc sweeps, in (0, 2 pi]; 2 pi when it ends where it starts.
 double sweepOf(const Motion& arc, const PlaneAxes& axes);
 
+// What an arc's chords, length and pieces are worked out from, once for the arc: its axes, the
+// radii of its start and end, the start's angle about the centre and the sweep (unsigned).
+struct ArcFigures {
+    PlaneAxes axes{};
+    double startRadius = 0.0;
+    double endRadius = 0.0;
+    double startAngle = 0.0;
+    double sweep = 0.0;
+};
+
+ArcFigures arcFiguresOf(const Motion& arc);
+
 // An arc's length: its sweep times its mean radius, combined with its travel across the plane.
 double arcLength(const Motion& arc);
+double arcLength(const Motion& arc, const ArcFigures& figures);
 
 constexpr int kMaxArcPieces = 4096;
 
@@ -46,12 +59,14 @@ constexpr int kMaxArcPieces = 4096;
 // off it: at least one for every eighth of a turn, so that a full circle and a tiny arc never look
 // alike, and at most kMaxArcPieces.
 int arcPieces(const Motion& arc, double deviation);
+int arcPieces(const ArcFigures& figures, double deviation);
 
 // The points that end an arc's chords, with what they share worked out once for the arc: the
 // sweep, the start's angle and both radii.
 class ArcChords {
 public:
     ArcChords(const Motion& arc, int pieces);
+    ArcChords(const Motion& arc, const ArcFigures& figures, int pieces);
     // The point that ends chord `piece`: the arc's start for 0, its end for `pieces`.
     Vec3 point(int piece) const;
 

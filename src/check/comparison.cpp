@@ -86,6 +86,10 @@ struct MotionSlot {
     bool hasRoundingBefore = false;
     Hazard roundingBefore;
     std::array<char, kExcerptSize> text{};
+    // Of an arc, worked out once: its figures, into how many chords it is cut, its length.
+    ArcFigures figures;
+    int pieces = 0;
+    double length = 0.0;
 };
 
 // A point of a path: the end of one piece, a straight move or a chord of an arc.
@@ -123,7 +127,8 @@ void copyExcerpt(std::string_view line, std::array<char, kExcerptSize>& out) {
     out[length] = '\0';
 }
 
-MotionSlot pull(ProgramRun& run) {
+// The program's next motion; `tolerance` (program units) gives an arc's chords.
+MotionSlot pull(ProgramRun& run, double tolerance) {
     MotionSlot slot;
     slot.present = nextMotion(run, 0.0, slot.motion);
     slot.line = run.line;
@@ -137,6 +142,11 @@ MotionSlot pull(ProgramRun& run) {
     slot.hasRoundingBefore = run.hasRoundingBefore;
     if (run.hasRoundingBefore) slot.roundingBefore = run.roundingBefore;
     if (slot.present) copyExcerpt(run.block.text(), slot.text);
+    if (slot.present && isArc(slot.motion.kind)) {
+        slot.figures = arcFiguresOf(slot.motion);
+        slot.pieces = arcPieces(slot.figures, chordDeviation(tolerance, slot.unit));
+        slot.length = arcLength(slot.motion, slot.figures);
+    }
     return slot;
 }
 
@@ -224,7 +234,7 @@ void addChord(PathStream& path) {
 // stays.
 bool readMotion(PathStream& path) {
     if (path.ended) return false;
-    const MotionSlot slot = path.hasPending ? path.pending : pull(path.run);
+    const MotionSlot slot = path.hasPending ? path.pending : pull(path.run, path.tolerance);
     path.hasPending = false;
     if (!slot.present) {
         path.ended = true;
@@ -243,12 +253,12 @@ bool readMotion(PathStream& path) {
         addPoint(path, motion.end, number, motion);
         return true;
     }
-    path.arcPieces = arcPieces(motion, chordDeviation(path.tolerance, slot.unit));
-    path.arc.emplace(motion, path.arcPieces);
+    path.arcPieces = slot.pieces;
+    path.arc.emplace(motion, slot.figures, path.arcPieces);
     path.arcMotion = number;
     path.arcPiece = 0;
     path.arcStart = path.points.back().travel;
-    path.arcLength = arcLength(motion);
+    path.arcLength = slot.length;
     addChord(path);
     return true;
 }
@@ -640,7 +650,7 @@ const MotionSlot* motionAfter(PathStream& path, long boundary) {
     if (boundary < path.size()) return &path.motions.back();
     if (!path.hasPending) {
         if (path.ended) return nullptr;
-        path.pending = pull(path.run);
+        path.pending = pull(path.run, path.tolerance);
         path.hasPending = true;
     }
     return path.pending.present ? &path.pending : nullptr;
@@ -662,12 +672,12 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
     const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
     const Motion motion = path.pending.motion;
     if (isArc(motion.kind)) {
-        const int pieces = arcPieces(motion, chordDeviation(path.tolerance, path.pending.unit));
+        const int pieces = path.pending.pieces;
         const double start = path.points.back().travel;
-        const double length = arcLength(motion);
+        const double length = path.pending.length;
         if (pieces > 1) {
-            addPoint(path, ArcChords(motion, pieces).point(pieces - 1), number, motion,
-                     travelOnArc(start, length, pieces - 1, pieces));
+            addPoint(path, ArcChords(motion, path.pending.figures, pieces).point(pieces - 1),
+                     number, motion, travelOnArc(start, length, pieces - 1, pieces));
         }
         addPoint(path, motion.end, number, motion, travelOnArc(start, length, pieces, pieces));
     } else {
@@ -716,16 +726,13 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
         if (distance(at, motion.start) > kPointNoise) return false;
         // The end is looked up behind the cursor too, up to twice the tolerance: a last piece
         // this long keeps what lies there, taken whole or not, out of its reach.
-        const double last =
-            isArc(motion.kind)
-                ? arcLength(motion) / arcPieces(motion, chordDeviation(options.tolerance, unit))
-                : distance(motion.start, motion.end);
+        const double last = isArc(motion.kind) ? next[side]->length / next[side]->pieces
+                                               : distance(motion.start, motion.end);
         if (!(last >= kLastPiece * tolerance)) return false;
     }
-    const double deviation[2] = {chordDeviation(options.tolerance, unit),
-                                 chordDeviation(options.tolerance, unit)};
     double largest = 0.0;
-    if (!agreeInLockstep(next[0]->motion, next[1]->motion, deviation, tolerance, largest)) {
+    if (!agreeInLockstep(next[0]->motion, next[1]->motion, {next[0]->figures, next[1]->figures},
+                         {next[0]->pieces, next[1]->pieces}, tolerance, largest)) {
         return false;
     }
     if (isArc(next[0]->motion.kind) && largest / unit > comparison.maxDeviation + kDeviationShown)

@@ -20,20 +20,13 @@ struct ArcShape {
     double sweep;  // signed: negative clockwise
 };
 
-ArcShape shapeOf(const Motion& arc) {
+ArcShape shapeOf(const Motion& arc, const ArcFigures& figures) {
     ArcShape shape;
-    shape.axes = axesOf(arc.plane);
-    const int first = shape.axes.first;
-    const int second = shape.axes.second;
-    const double startAlong = arc.start[first] - arc.centre[first];
-    const double startUp = arc.start[second] - arc.centre[second];
-    const double endAlong = arc.end[first] - arc.centre[first];
-    const double endUp = arc.end[second] - arc.centre[second];
-    shape.startRadius = std::sqrt(startAlong * startAlong + startUp * startUp);
-    shape.endRadius = std::sqrt(endAlong * endAlong + endUp * endUp);
-    shape.startAngle = std::atan2(startUp, startAlong);
-    const double sweep = sweepOf(arc, shape.axes);
-    shape.sweep = arc.kind == MotionKind::ArcClockwise ? -sweep : sweep;
+    shape.axes = figures.axes;
+    shape.startRadius = figures.startRadius;
+    shape.endRadius = figures.endRadius;
+    shape.startAngle = figures.startAngle;
+    shape.sweep = arc.kind == MotionKind::ArcClockwise ? -figures.sweep : figures.sweep;
     return shape;
 }
 
@@ -69,7 +62,8 @@ constexpr int kSamples = 4;
 // evenly, so each is largest at an end, and |wB| <= 2 |RB SB| + max(rB) SB^2. Between two samples
 // h apart, D stands off the straight line between its values there by at most M h^2 / 8, so
 //   |D(f)| <= the largest sampled |D| + M / (8 kSamples^2).
-double arcsApart(const Motion& a, const Motion& b, const ArcShape& shapeA, const ArcShape& shapeB) {
+double arcsApart(const Motion& a, const Motion& b, const ArcFigures (&figures)[2],
+                 const ArcShape& shapeA, const ArcShape& shapeB) {
     const double changeA = shapeA.endRadius - shapeA.startRadius;
     const double changeB = shapeB.endRadius - shapeB.startRadius;
     const double squareA = shapeA.sweep * shapeA.sweep;
@@ -84,8 +78,8 @@ double arcsApart(const Motion& a, const Motion& b, const ArcShape& shapeA, const
     const double bendB = 2.0 * std::fabs(changeB * shapeB.sweep) +
                          std::max(shapeB.startRadius, shapeB.endRadius) * squareB;
     const double curvature = spiral + bend + bendB * turn;
-    const ArcChords chordsA(a, kSamples);
-    const ArcChords chordsB(b, kSamples);
+    const ArcChords chordsA(a, figures[0], kSamples);
+    const ArcChords chordsB(b, figures[1], kSamples);
     double sampled = 0.0;
     for (int piece = 0; piece <= kSamples; ++piece)
         sampled = std::max(sampled, distance(chordsA.point(piece), chordsB.point(piece)));
@@ -116,17 +110,30 @@ double chordDeviation(double tolerance, double unit) {
 // `largest` is exact.
 bool agreeInLockstep(const Motion& a, const Motion& b, const double deviation[2], double tolerance,
                      double& largest) {
+    ArcFigures figures[2];
+    int pieces[2] = {1, 1};
+    if (isArc(a.kind) && isArc(b.kind)) {
+        figures[0] = arcFiguresOf(a);
+        figures[1] = arcFiguresOf(b);
+        pieces[0] = arcPieces(figures[0], deviation[0]);
+        pieces[1] = arcPieces(figures[1], deviation[1]);
+    }
+    return agreeInLockstep(a, b, figures, pieces, tolerance, largest);
+}
+
+bool agreeInLockstep(const Motion& a, const Motion& b, const ArcFigures (&figures)[2],
+                     const int (&pieces)[2], double tolerance, double& largest) {
     if (!runAlike(a, b)) return false;
     if (!isArc(a.kind)) {
         largest = std::max(distance(a.start, b.start), distance(a.end, b.end));
         return largest <= tolerance;
     }
-    const ArcShape shapeA = shapeOf(a);
-    const ArcShape shapeB = shapeOf(b);
-    largest = arcsApart(a, b, shapeA, shapeB);
+    const ArcShape shapeA = shapeOf(a, figures[0]);
+    const ArcShape shapeB = shapeOf(b, figures[1]);
+    largest = arcsApart(a, b, figures, shapeA, shapeB);
     // Cut into as many chords, each point of one lies at the same share as a point of the other.
-    const int piecesA = arcPieces(a, deviation[0]);
-    const int piecesB = arcPieces(b, deviation[1]);
+    const int piecesA = pieces[0];
+    const int piecesB = pieces[1];
     const double sag =
         piecesA == piecesB ? 0.0 : std::max(chordSag(shapeA, piecesA), chordSag(shapeB, piecesB));
     return std::isfinite(largest) && largest + sag <= tolerance;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Motion.h"
+#include "check/arcGeometry.h"
 
 // How far an arc's chords may stand off it: a quarter of the tolerance (millimetres), never finer
 // than the doubles hold. `tolerance` is in the program's units, `unit` millimetres per unit.
@@ -14,3 +15,8 @@ double chordDeviation(double tolerance, double unit);
 // False says nothing: the motions are to be compared point by point.
 bool agreeInLockstep(const Motion& a, const Motion& b, const double deviation[2], double tolerance,
                      double& largest);
+
+// The same, with the arcs' figures and pieces (as arcPieces gives them for `deviation`) worked out
+// already; for straight moves they are not looked at.
+bool agreeInLockstep(const Motion& a, const Motion& b, const ArcFigures (&figures)[2],
+                     const int (&pieces)[2], double tolerance, double& largest);
