@@ -56,6 +56,14 @@ public:
         --count_;
     }
     void pop_back() { --count_; }
+    // Adds a default item at the back and gives it to be filled in place.
+    T& emplace_back() {
+        if (count_ == items_.size()) grow();
+        T& item = items_[(head_ + count_) & (items_.size() - 1)];
+        item = T{};
+        ++count_;
+        return item;
+    }
 
 private:
     void grow() {
@@ -127,9 +135,9 @@ void copyExcerpt(std::string_view line, std::array<char, kExcerptSize>& out) {
     out[length] = '\0';
 }
 
-// The program's next motion; `tolerance` (program units) gives an arc's chords.
-MotionSlot pull(ProgramRun& run, double tolerance) {
-    MotionSlot slot;
+// Reads the program's next motion into `slot`, which is new; `tolerance` (program units) gives an
+// arc's chords.
+void pull(ProgramRun& run, double tolerance, MotionSlot& slot) {
     slot.present = nextMotion(run, 0.0, slot.motion);
     slot.line = run.line;
     slot.index = run.motions - 1;
@@ -147,7 +155,6 @@ MotionSlot pull(ProgramRun& run, double tolerance) {
         slot.pieces = arcPieces(slot.figures, chordDeviation(tolerance, slot.unit));
         slot.length = arcLength(slot.motion, slot.figures);
     }
-    return slot;
 }
 
 // One program's path, read as far as the comparison needs it and forgotten behind it.
@@ -156,14 +163,13 @@ struct PathStream {
     double tolerance;  // program units
     PathTrace* trace;
     int side;
-    Ring<MotionSlot> motions;
+    Ring<MotionSlot> motions{};
     long firstMotion = 0;  // the slot number of motions.front()
-    Ring<PathPoint> points;
+    Ring<PathPoint> points{};
     long firstPoint = 0;  // the number of points.front()
     bool ended = false;
-    MotionSlot pending;  // a motion read from the program but not yet added to the path
-    bool hasPending = false;
-    std::optional<ArcChords> arc;  // the arc whose chords are being added, one as each is needed
+    bool hasPending = false;  // motions.back() is read from the program, its points not yet added
+    std::optional<ArcChords> arc{};  // the arc whose chords are being added, one as each is needed
     long arcMotion = 0;
     int arcPiece = 0;  // its chords added so far
     int arcPieces = 0;
@@ -223,7 +229,8 @@ double travelOnArc(double start, double length, int piece, int pieces) {
 // Adds the next chord of the arc being added.
 void addChord(PathStream& path) {
     ++path.arcPiece;
-    const Motion& motion = path.motions.back().motion;
+    const Motion& motion =
+        path.motions[static_cast<std::size_t>(path.arcMotion - path.firstMotion)].motion;
     addPoint(path, path.arc->point(path.arcPiece), path.arcMotion, motion,
              travelOnArc(path.arcStart, path.arcLength, path.arcPiece, path.arcPieces));
     if (path.arcPiece == path.arcPieces) path.arc.reset();
@@ -234,17 +241,18 @@ void addChord(PathStream& path) {
 // stays.
 bool readMotion(PathStream& path) {
     if (path.ended) return false;
-    const MotionSlot slot = path.hasPending ? path.pending : pull(path.run, path.tolerance);
+    if (!path.hasPending) pull(path.run, path.tolerance, path.motions.emplace_back());
     path.hasPending = false;
+    const MotionSlot& slot = path.motions.back();
     if (!slot.present) {
         path.ended = true;
         if (path.size() == 0) {
-            path.motions.push_back(slot);
             addPoint(path, slot.position, path.firstMotion, Motion{});
+        } else {
+            path.motions.pop_back();
         }
         return false;
     }
-    path.motions.push_back(slot);
     const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
     const Motion& motion = slot.motion;
     if (path.size() == 0 || distance(path.points.back().point, motion.start) > kPointNoise)
@@ -650,34 +658,31 @@ const MotionSlot* motionAfter(PathStream& path, long boundary) {
     if (boundary < path.size()) return &path.motions.back();
     if (!path.hasPending) {
         if (path.ended) return nullptr;
-        path.pending = pull(path.run, path.tolerance);
+        pull(path.run, path.tolerance, path.motions.emplace_back());
         path.hasPending = true;
     }
-    return path.pending.present ? &path.pending : nullptr;
+    return path.motions.back().present ? &path.motions.back() : nullptr;
 }
 
 // Adds a motion compared without cutting it into points: only its end, and of an arc its last
 // chord, so that the end is placed on the other path as any point is, and the other direction's
 // cursor stands where the chord starts.
 void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other) {
-    if (boundary < path.size()) {
-        path.pending = path.motions.back();
-        path.motions.pop_back();
-        while (path.size() > boundary)
-            path.points.pop_back();
-    }
+    // The motion is the last one read: its points, if any, go.
+    while (path.size() > boundary)
+        path.points.pop_back();
     path.arc.reset();
     path.hasPending = false;
-    path.motions.push_back(path.pending);
+    const MotionSlot& slot = path.motions.back();
     const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
-    const Motion motion = path.pending.motion;
+    const Motion& motion = slot.motion;
     if (isArc(motion.kind)) {
-        const int pieces = path.pending.pieces;
+        const int pieces = slot.pieces;
         const double start = path.points.back().travel;
-        const double length = path.pending.length;
+        const double length = slot.length;
         if (pieces > 1) {
-            addPoint(path, ArcChords(motion, path.pending.figures, pieces).point(pieces - 1),
-                     number, motion, travelOnArc(start, length, pieces - 1, pieces));
+            addPoint(path, ArcChords(motion, slot.figures, pieces).point(pieces - 1), number,
+                     motion, travelOnArc(start, length, pieces - 1, pieces));
         }
         addPoint(path, motion.end, number, motion, travelOnArc(start, length, pieces, pieces));
     } else {
@@ -751,40 +756,9 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
 
 bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& options,
                  Comparison& comparison) {
-    PathStream paths[2] = {{source,
-                            options.tolerance,
-                            comparison.trace,
-                            0,
-                            {},
-                            0,
-                            {},
-                            0,
-                            false,
-                            {},
-                            false,
-                            {},
-                            0,
-                            0,
-                            0,
-                            0.0,
-                            -1},
-                           {converted,
-                            options.tolerance,
-                            comparison.trace,
-                            1,
-                            {},
-                            0,
-                            {},
-                            0,
-                            false,
-                            {},
-                            false,
-                            {},
-                            0,
-                            0,
-                            0,
-                            0.0,
-                            -1}};
+    PathStream paths[2] = {
+        {.run = source, .tolerance = options.tolerance, .trace = comparison.trace, .side = 0},
+        {.run = converted, .tolerance = options.tolerance, .trace = comparison.trace, .side = 1}};
     Placer forward{paths[0], paths[1], true};
     Placer backward{paths[1], paths[0], false};
     RunState state;
