@@ -44,7 +44,7 @@ constexpr char kHelp[] =
 bool openProgram(ProgramRun& run, const std::string& name, std::FILE* err) {
     run.name = name;
     // Each control model's check keeps a core busy: a thread reading ahead would only wait for one,
-    // and hold four chunks of each file.
+    // and hold two chunks of each file.
     if (openTextInput(run.source, name, false)) return true;
     std::fprintf(err, "kovren-check: cannot open %s\n", name.c_str());
     return false;
