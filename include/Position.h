@@ -8,9 +8,4 @@ struct Position {
 
     double& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
     double& axis(int index) { return index == 0 ? x : index == 1 ? y : z; }
-    // X, Y and Z by index 0, 1 and 2 (nothing else), without a test.
-    double& operator[](unsigned index) {
-        static constexpr double Position::*kAxes[] = {&Position::x, &Position::y, &Position::z};
-        return this->*kAxes[index];
-    }
 };

@@ -108,10 +108,10 @@ inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, 
 // written "x") and its value (readWordValue). Returns the length of the text written into `word`.
 inline std::size_t convertCoordinateValue(char letter, const WordValue& value,
                                           ConversionState& state, char* word) {
-    const unsigned axis = static_cast<unsigned>(wordLetter(letter) - 'X');  // X, Y, Z: 0, 1, 2
+    const char axis = wordLetter(letter);
     const double v = value.value;
-    double& current = state.current[axis];
-    double& machine = state.machine[axis];
+    double& current = state.current.axis(axis);
+    double& machine = state.machine.axis(axis);
 
     const double base = current;
     double increment = v - base;
