@@ -54,6 +54,7 @@ struct Comparison {
     long differing = 0;  // the source's motions in places where the paths part
     long runs = 0;       // how many runs of such places there are
     double maxDeviation = 0.0;
+    long mostHeld = 0;               // the most points of one path held at once
     std::vector<Difference> listed;  // the first kListedDifferences runs
     std::FILE* spill = nullptr;      // with --all, every run, in order
     PathTrace* trace = nullptr;      // with --svg

@@ -799,10 +799,15 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
                               : placeNext(backward, forward.next, state, options, comparison);
         if (!kept) return false;
         if (source.readFailed || converted.readFailed) return false;
-        forget(paths[0],
-               std::min({forward.next, backward.piece - kBehind, forward.next - kApartWindow}));
-        forget(paths[1],
-               std::min({backward.next, forward.piece - kBehind, backward.next - kApartWindow}));
+        // A direction with every point placed looks nothing up again: its cursor keeps no points
+        // of the other path, which would otherwise be held to its end.
+        const long forwardKeeps = hasForward ? forward.piece - kBehind : backward.next;
+        const long backwardKeeps = hasBackward ? backward.piece - kBehind : forward.next;
+        forget(paths[0], std::min({forward.next, backwardKeeps, forward.next - kApartWindow}));
+        forget(paths[1], std::min({backward.next, forwardKeeps, backward.next - kApartWindow}));
+        for (const PathStream& path : paths) {
+            comparison.mostHeld = std::max(comparison.mostHeld, path.size() - path.firstPoint);
+        }
     }
     comparison.compared = std::max(source.motions, converted.motions);
     if (source.motions == 0 && converted.motions == 0) comparison.compared = 0;

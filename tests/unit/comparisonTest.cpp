@@ -267,4 +267,24 @@ TEST(CompareRuns, KeepsEveryRunOnlyWhenAskedTo) {
     }
 }
 
+// A path that goes on long after the other has ended is compared point by point against the
+// other's last point, and forgotten behind: its points are not held to its end.
+TEST(CompareRuns, APathThatOutrunsTheOtherIsNotHeld) {
+    constexpr int kMoves = 100000;
+    std::string longer = "G90 G1 F500\n";
+    for (int i = 1; i <= kMoves; ++i) {
+        longer.append(i % 2 == 1 ? "X" : "Y").append(std::to_string(i % 1000)).append(".\n");
+    }
+    const std::string shorter = "G90 G1 F500\nX1.\n";
+    for (bool sourceLonger : {true, false}) {
+        CheckRun run;
+        ASSERT_TRUE(
+            compareTexts(sourceLonger ? longer : shorter, sourceLonger ? shorter : longer, run));
+        EXPECT_EQ(run.comparison.compared, kMoves);
+        EXPECT_GT(run.comparison.runs, 0);
+        EXPECT_LT(run.comparison.mostHeld, kMoves / 4) << sourceLonger;
+        closeCheckRun(run);
+    }
+}
+
 }  // namespace
