@@ -1,5 +1,8 @@
 #include "check/controlCodes.h"
 
+#include <bit>
+#include <cstdint>
+
 void addNote(BlockEvents& events, NoteKind kind, int code) {
     if (events.noteCount < kMaxNotesPerBlock) events.notes[events.noteCount++] = {kind, code};
 }
@@ -74,10 +77,17 @@ ControlCodes sortCodes(const BlockWords& words, BlockEvents& events) {
     for (int i = 0; i < words.mCount; ++i)
         sortMWord(words.mCodes[i], codes, events);
     if (words.codesDropped) addNote(events, NoteKind::TooManyCodes);
-    for (char letter : {'A', 'B', 'C', 'U', 'V', 'W', 'E'}) {
-        if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
+    constexpr char kUnmodelledAxes[] = {'A', 'B', 'C', 'U', 'V', 'W', 'E'};
+    std::uint32_t unmodelledMask = 0;
+    for (char letter : kUnmodelledAxes)
+        unmodelledMask |= letterBit(letter);
+    if ((words.letterMask & unmodelledMask) != 0) {
+        for (char letter : kUnmodelledAxes) {
+            if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
+        }
     }
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    for (std::uint32_t used = words.letterMask; used != 0; used &= used - 1) {
+        const char letter = static_cast<char>('A' + std::countr_zero(used));
         if (words[letter].count > 1) addNote(events, NoteKind::RepeatedWord, letter);
     }
     return codes;

@@ -11,6 +11,7 @@ struct WordSpot {
     std::size_t begin = 0;
     std::size_t end = 0;  // one past its last character; equal to `begin` when there is none
     bool found() const { return end > begin; }
+    bool operator==(const WordSpot&) const = default;
 };
 
 // One address letter of a block as the control reads it.
@@ -20,6 +21,8 @@ struct LetterWord {
     bool point = false;      // the number was written with a decimal point
     std::uint8_t count = 0;  // how many words of this letter the block holds (the last one counts)
     WordSpot spot;           // where the last of them stands in the line
+
+    bool operator==(const LetterWord&) const = default;
 };
 
 // Why the control could not read a block; such a block is passed over as a whole.
@@ -30,10 +33,9 @@ enum class ReadProblem : std::uint8_t {
     NumberTooLarge,  // a number beyond a billion, which no mill can reach
 };
 
-// A block read as a control reads it: letters of either case, blanks anywhere, comments and
-// "%" lines left out. G codes are kept in tenths (G1 -> 10, G54.1 -> 541).
-struct BlockWords {
-    std::array<LetterWord, 26> letters{};  // 'A' .. 'Z'
+// What a block read holds besides the words of its address letters.
+struct BlockFacts {
+    std::uint32_t letterMask = 0;  // bit i: the block has a word of letter 'A' + i
     std::array<int, kMaxCodesPerBlock> gCodes{};
     int gCount = 0;
     std::array<int, kMaxCodesPerBlock> mCodes{};
@@ -48,9 +50,23 @@ struct BlockWords {
     WordSpot lowerCaseWord;         // the first lower-case word a converter would have had to read
     WordSpot spacedWord;            // the first such word with a blank inside its number
 
+    bool operator==(const BlockFacts&) const = default;
+};
+
+// A block read as a control reads it: letters of either case, blanks anywhere, comments and
+// "%" lines left out. G codes are kept in tenths (G1 -> 10, G54.1 -> 541).
+struct BlockWords : BlockFacts {
+    std::array<LetterWord, 26> letters{};  // 'A' .. 'Z'; only those in letterMask are not empty
+
     const LetterWord& operator[](char letter) const { return letters[letter - 'A']; }
     LetterWord& operator[](char letter) { return letters[letter - 'A']; }
+    bool operator==(const BlockWords&) const = default;
 };
+
+// The bit of letterMask for an upper-case letter.
+constexpr std::uint32_t letterBit(char letter) {
+    return std::uint32_t{1} << (letter - 'A');
+}
 
 // G codes that take a decimal ("G54.1") are held in tenths; a number that is not whole tenths
 // is kept as this value.

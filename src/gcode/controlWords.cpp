@@ -1,7 +1,9 @@
 #include "gcode/controlWords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "gcode/blockText.h"
 #include "gcode/gCode.h"
@@ -62,6 +64,7 @@ bool isCoordinateLetter(char letter) {
 struct NumberScan {
     std::size_t end = 0;      // one past the number's last character
     std::string_view digits;  // digits and point, without sign or blanks
+    double value = 0.0;       // the digits' number, without its sign
     bool negative = false;
     bool hasDigit = false;
     bool point = false;
@@ -84,6 +87,10 @@ NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scra
     std::size_t first = line.size();  // the first digit or point
     std::size_t last = 0;             // one past the last digit or point
     bool blankSeen = false;
+    // The digits' number as exactDecimal takes it, read on the way.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int decimals = 0;
     for (; i < line.size(); ++i) {
         const char c = line[i];
         if (isDigit(c) || (c == '.' && !scan.point)) {
@@ -92,8 +99,14 @@ NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scra
             if (first == line.size()) first = i;
             last = i + 1;
             started = true;
-            scan.hasDigit |= isDigit(c);
-            scan.point |= c == '.';
+            if (isDigit(c)) {
+                scan.hasDigit = true;
+                if ((mantissa != 0 || c != '0') && ++significant <= 19)
+                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                if (scan.point) ++decimals;
+            } else {
+                scan.point = true;
+            }
         } else if (isBlank(c)) {
             blankSeen = true;
         } else {
@@ -110,6 +123,8 @@ NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scra
         }
         scan.digits = scratch;
     }
+    if (significant > 19 || !exactDecimal(mantissa, decimals, scan.value))
+        scan.value = parseDecimal(scan.digits);
     return scan;
 }
 
@@ -162,8 +177,7 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
         words.problemLetter = letter;
         return line.size();
     }
-    double value = parseDecimal(number.digits);
-    if (number.negative) value = -value;
+    const double value = number.negative ? -number.value : number.value;
     if (!(std::fabs(value) <= kLargestNumber)) {
         words.problem = ReadProblem::NumberTooLarge;
         words.problemLetter = letter;
@@ -184,6 +198,7 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
             break;
         default: {
             LetterWord& word = words[letter];
+            words.letterMask |= letterBit(letter);
             const bool thousandths = decimalPoint && !number.point && takesThousandths(letter);
             word.value = thousandths ? value / 1000.0 : value;
             word.present = true;
@@ -214,7 +229,10 @@ bool isConverterCode(int tenths) {
 
 void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, BlockWords& words,
                     std::string& scratch) {
-    words = BlockWords{};
+    // Only the letters the last block used are cleared: most blocks use three or four of 26.
+    for (std::uint32_t used = words.letterMask; used != 0; used &= used - 1)
+        words.letters[static_cast<std::size_t>(std::countr_zero(used))] = LetterWord{};
+    static_cast<BlockFacts&>(words) = BlockFacts{};
     std::size_t i = 0;
     if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
     while (i < line.size() && isBlank(line[i]))
@@ -229,18 +247,17 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
         while (i < line.size() && isDigit(line[i]))
             ++i;
     }
-    const std::string_view code = line.substr(0, findCodeEnd(line));  // ";" starts a comment
-    while (i < code.size()) {
-        const char c = code[i];
-        if (c == '\n') break;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '\n' || c == ';') break;  // ";" outside a comment starts one that ends the line
         if (isBlank(c)) {
             ++i;
         } else if (c == '(') {
-            const std::size_t close = findCommentClose(code, i);
+            const std::size_t close = findCommentClose(line, i);
             if (close == std::string_view::npos) break;  // an open comment takes the rest
             i = close + 1;
         } else if (isUpper(c) || isLower(c)) {
-            i = readWord(code, i, decimalPoint, words, scratch);
+            i = readWord(line, i, decimalPoint, words, scratch);
         } else if (isMacroChar(c)) {
             words.problem = ReadProblem::MacroText;
             break;

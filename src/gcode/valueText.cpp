@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -137,8 +132,7 @@ bool parseDecimalQuick(std::string_view text, double& value, bool& point) {
         value = 0.0;
         return true;
     }
-    if (mantissa > kExactMantissa || decimals > 22) return false;
-    value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    if (!exactDecimal(mantissa, decimals, value)) return false;
     if (negative) value = -value;
     return true;
 }

@@ -22,6 +22,21 @@ struct ValueText {
 // reads them:  "X 10." -> "10."   "X+5." -> "5."   "X\t-2." -> "-2."   "X Y5." -> "" (blank stays)
 ValueText scanValueText(std::string_view block, std::size_t letter);
 
+// Powers of ten a double holds exactly.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The number whose significant digits (leading zeros left out) make `mantissa` and which has
+// `decimals` digits after its point, when that is mantissa / 10^decimals with both exact, so that
+// one division gives it correctly rounded: "12.345" is 12345 and 3, "0.05" is 5 and 2. False when
+// the mantissa is beyond a double's or the power of ten beyond the exact ones.
+inline bool exactDecimal(std::uint64_t mantissa, int decimals, double& value) {
+    if (mantissa > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    value = static_cast<double>(mantissa) / kExactPowersOfTen[decimals];
+    return true;
+}
+
 // The longest leading decimal number of `text`, correctly rounded, as atof reads it but without
 // hexadecimal, "inf", "nan" or the locale: leading white space, a sign, digits with at most one
 // ".", an exponent with E, e, D or d ("1D3" is 1000). No number: 0. Beyond the largest double:
@@ -54,9 +69,6 @@ WordValue readWordValueExact(std::string_view block, std::size_t letter, bool de
 //   "X12.345" -> 12345 / 1e3    "X12345", decimal-point mode -> 12345 / 1e3    "X12." -> 12
 // Every other form goes to readWordValueExact.
 inline WordValue readWordValue(std::string_view block, std::size_t letter, bool decimalPoint) {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                              1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     if (letter + 1 >= block.size() || isValueChar(block.back())) {
         return readWordValueExact(block, letter, decimalPoint);
     }
@@ -86,7 +98,7 @@ inline WordValue readWordValue(std::string_view block, std::size_t letter, bool 
     }
     double value = static_cast<double>(mantissa);
     if (point) {
-        value /= kPowersOfTen[decimals];
+        value /= kExactPowersOfTen[decimals];
     } else if (decimalPoint) {
         value /= 1000.0;
     }

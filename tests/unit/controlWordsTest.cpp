@@ -1,5 +1,7 @@
 #include "gcode/controlWords.h"
 
+#include "gcode/valueText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +73,35 @@ TEST(ReadBlockWords, ZeroBytesAndByteOrderMarkAreBlanks) {
     const std::string zero("G0 X1.\0Y2.\n", 11);
     EXPECT_EQ(summary(read(zero)), "G0 X1 Y2");
     EXPECT_EQ(summary(read("\xEF\xBB\xBFG0 X1.\n", false, true)), "G0 X1");
+}
+
+// One BlockWords is read into block after block: each read leaves what a fresh one would hold,
+// whatever the block before held. The numbers are those parseDecimal reads from the digits.
+TEST(ReadBlockWords, ReadingIntoUsedWordsGivesAFreshRead) {
+    const char* const lines[] = {
+        "N10 G1 X1.5 Y-2.25 Z.5 F1200. ; cut\n",
+        "/2 G0 G90 G54 M3 S1000 A30. X0000000000000000000012.5 (A COMMENT) Y7\n",
+        "X1. X2. I1.2345678901234567890 J0.00000000000000000000001\n",
+        "x 1 2 . 5 y-.5 r+3\n",
+        "%\n",
+        "G1 X\n",
+        "G1 X1. #1=2\n",
+        "(only a comment; with a semicolon) Y4.\n",
+        "",
+        "X1;Y2\n",
+    };
+    BlockWords used;
+    std::string scratch;
+    for (bool decimalPoint : {false, true}) {
+        for (const char* line : lines) {
+            readBlockWords(line, decimalPoint, false, used, scratch);
+            EXPECT_TRUE(used == read(line, decimalPoint)) << line;
+        }
+    }
+    EXPECT_EQ(read("X0000000000000000000012.5\n")['X'].value, 12.5);
+    EXPECT_EQ(read("I1.2345678901234567890\n")['I'].value, parseDecimal("1.2345678901234567890"));
+    EXPECT_EQ(read("J0.00000000000000000000001\n")['J'].value, 1e-23);
+    EXPECT_EQ(summary(read("X1;Y2\n")), "X1");
 }
 
 TEST(ReadBlockWords, LaterWordOfALetterCounts) {
