@@ -32,8 +32,9 @@ constexpr long kWindow = 4096;
 constexpr long kApartWindow = 64;
 // How many pieces behind the cursor are kept, to look a point up a little behind it.
 constexpr long kBehind = 16;
-// A path's points held at most, beyond which the comparison goes on with the path that lags.
-constexpr long kMaxHeld = 8 * kWindow;
+// A path's points held at most, beyond which the comparison goes on with the direction that keeps
+// them; a little under a power of two, so that the rings holding them never double past it.
+constexpr long kMaxHeld = 8 * kWindow - 8;
 
 // A queue that is read by position, taken from at the front and added to at the back, in one
 // block of storage that doubles when full (a power of two, so a position is found with a mask).
@@ -418,7 +419,10 @@ Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) 
         place.distance = distance(point.point, place.point);
         return place;
     }
-    const long end = placer.piece + (placer.apart ? kApartWindow : kWindow);
+    // The search never reads the other path more than kMaxHeld points past the first it holds.
+    const long end =
+        std::max(placer.piece, std::min(placer.piece + (placer.apart ? kApartWindow : kWindow),
+                                        onto.firstPoint + kMaxHeld - 2));
     bool found = false;
     Place place = scanPieces(onto, point, tolerance, placer.piece, placer.t, end, found);
     const double cursor = travelAt(onto, placer.piece, placer.t);
@@ -781,8 +785,7 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
         const bool hasBackward = reach(paths[1], backward.next);
         if (source.readFailed || converted.readFailed) return false;
         if (!hasForward && !hasBackward) break;
-        // The direction that has travelled less goes next, so that both keep to the same stretch;
-        // when one path holds too many points, the direction whose cursor keeps them goes first.
+        // The direction that has travelled less goes next, so that both keep to the same stretch.
         // Each counts from where both paths last stood at the end of a motion: over a long
         // program their lengths drift apart by the rounding of every word.
         const auto travelled = [&](const PathStream& path, long index) {
@@ -791,8 +794,12 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
         bool stepForward = hasForward && (!hasBackward || travelled(paths[0], forward.next) <=
                                                               travelled(paths[1], backward.next));
         if (hasForward && hasBackward) {
-            if (paths[0].size() - paths[0].firstPoint > kMaxHeld) stepForward = false;
-            if (paths[1].size() - paths[1].firstPoint > kMaxHeld) stepForward = true;
+            // A path that holds too many points goes on with the direction that keeps them: the
+            // one that places them, when they wait to be placed, else the other, whose cursor lags.
+            if (paths[0].size() - paths[0].firstPoint > kMaxHeld)
+                stepForward = forward.next - kApartWindow <= backward.piece - kBehind;
+            if (paths[1].size() - paths[1].firstPoint > kMaxHeld)
+                stepForward = backward.next - kApartWindow > forward.piece - kBehind;
         }
         const bool kept = stepForward
                               ? placeNext(forward, backward.next, state, options, comparison)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "check/checkDriver.h"
@@ -285,6 +286,30 @@ TEST(CompareRuns, APathThatOutrunsTheOtherIsNotHeld) {
         EXPECT_LT(run.comparison.mostHeld, kMoves / 4) << sourceLonger;
         closeCheckRun(run);
     }
+}
+
+// Two long zigzags over one square, every tenth corner of the second moved away: the paths part
+// and meet all along. Neither direction's search may read the other path far ahead of the points
+// it has yet to place, nor stop the other direction from placing them: both paths are forgotten
+// behind as they go.
+TEST(CompareRuns, PathsThatKeepPartingAreNotHeld) {
+    constexpr int kMoves = 80000;
+    std::mt19937 corners(7);
+    std::string source = "G90 G1 F500\n";
+    std::string converted = source;
+    for (int i = 1; i <= kMoves; ++i) {
+        const std::string x = std::to_string(corners() % 100000 / 1000.0);
+        const std::string y = std::to_string(corners() % 100000 / 1000.0);
+        source.append("X").append(x).append(" Y").append(y).append("\n");
+        converted.append("X").append(i % 10 == 0 ? "1" : "").append(x).append(" Y");
+        converted.append(y).append("\n");
+    }
+    CheckRun run;
+    ASSERT_TRUE(compareTexts(source, converted, run));
+    EXPECT_EQ(run.comparison.compared, kMoves);
+    EXPECT_GT(run.comparison.runs, 0);
+    EXPECT_LT(run.comparison.mostHeld, kMoves / 2);
+    closeCheckRun(run);
 }
 
 }  // namespace
