@@ -7,7 +7,8 @@
 
 // What the command line asks of a check.
 struct CheckOptions {
-    std::string names[2];  // the source program, then its conversion
+    std::string names[2];   // the source program, then its conversion
+    std::string copies[2];  // where each is read instead, when it can be read only once (a pipe)
     bool decimalPoint =
         false;     // -d: numbers without a point count in thousandths; -n (default): as written
     Vec3 start{};  // -s x,y,z: where the tool stands when both programs start

@@ -9,6 +9,7 @@
 #include "check/comparison.h"
 #include "check/motionFeed.h"
 #include "check/pathPicture.h"
+#include "check/programCopy.h"
 #include "check/report.h"
 #include "textio/textInput.h"
 
@@ -41,11 +42,14 @@ constexpr char kHelp[] =
     "3 cannot decide: the paths agree as far as they are modelled, but a block that may move\n"
     "the tool is not (a parameter, a subprogram or macro call, an unknown code).\n";
 
-bool openProgram(ProgramRun& run, const std::string& name, std::FILE* err) {
+// Opens program `side` of the command line, from its copy when it has one.
+bool openProgram(ProgramRun& run, const CheckOptions& options, int side, std::FILE* err) {
+    const std::string& name = options.names[side];
     run.name = name;
+    const std::string& path = options.copies[side].empty() ? name : options.copies[side];
     // Each control model's check keeps a core busy: a thread reading ahead would only wait for one,
     // and hold two chunks of each file.
-    if (openTextInput(run.source, name, false)) return true;
+    if (openTextInput(run.source, path, false)) return true;
     std::fprintf(err, "kovren-check: cannot open %s\n", name.c_str());
     return false;
 }
@@ -108,8 +112,8 @@ void startRuns(CheckRun& run, Control control, bool skipDeleted) {
 // Both files compared on one control model, with the block delete switch off or on. Failed when a
 // file cannot be opened or read.
 CheckStatus checkOnControl(CheckRun& run, Control control, bool skipDeleted, std::FILE* err) {
-    if (!openProgram(run.source, run.options.names[0], err)) return CheckStatus::Failed;
-    if (!openProgram(run.converted, run.options.names[1], err)) return CheckStatus::Failed;
+    if (!openProgram(run.source, run.options, 0, err)) return CheckStatus::Failed;
+    if (!openProgram(run.converted, run.options, 1, err)) return CheckStatus::Failed;
     startRuns(run, control, skipDeleted);
     if (!compareRuns(run.source, run.converted, run.options, run.comparison)) {
         reportReadFailure(run, err);
@@ -165,6 +169,39 @@ void printControls(std::FILE* out, const CheckRun& run) {
     std::fprintf(out, "; the report is %s's%s\n", controlName(run.shown),
                  run.shownSkipping ? ", block delete on" : "");
 }
+
+// The copies of the programs that can be read only once, made before the runs that read them and
+// removed when the check ends.
+struct ProgramCopies {
+    std::string made[2];
+
+    ProgramCopies() = default;
+    ProgramCopies(const ProgramCopies&) = delete;
+    ProgramCopies& operator=(const ProgramCopies&) = delete;
+    ~ProgramCopies() {
+        for (const std::string& copy : made)
+            removeProgramCopy(copy);
+    }
+
+    // Makes them and names them in `options.copies`; false, with the message on `err`, when one
+    // cannot be made.
+    bool make(CheckOptions& options, std::FILE* err) {
+        for (int side = 0; side < 2; ++side) {
+            const CopyStatus status = copyProgramReadOnce(options.names[side], made[side]);
+            options.copies[side] = made[side];
+            if (status == CopyStatus::Ok) continue;
+            const char* name = options.names[side].c_str();
+            if (status == CopyStatus::ReadFailed) {
+                std::fprintf(err, "kovren-check: cannot read %s\n", name);
+            } else {
+                std::fprintf(err, "kovren-check: cannot keep a copy of %s in a temporary file\n",
+                             name);
+            }
+            return false;
+        }
+        return true;
+    }
+};
 
 // A check on another control model run on a thread of its own beside the first, its messages
 // kept until the first has ended, as they would follow it.
@@ -233,6 +270,8 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
         std::fputs("kovren-check " KOVREN_VERSION "\n", out);
         return CheckStatus::Agree;
     }
+    ProgramCopies copies;
+    if (!copies.make(run.options, err)) return CheckStatus::Failed;
     CheckStatus status = CheckStatus::Agree;
     bool first = true;
     BlockDeleteLedger deletes;  // the "/" blocks as the runs with the switch off pair them

@@ -404,6 +404,50 @@ TEST(CheckPairs, BlockDeleteRunsWithTheSwitchOffAndOn) {
     }
 }
 
+// A program given as a pipe hands out its bytes once, but each control model and each setting of
+// the block delete switch runs it anew: it is checked as the same program given as a file.
+TEST(CheckPairs, AProgramFromAPipeIsCheckedAsFromAFile) {
+    struct Row {
+        const char* source;
+        const char* converted;
+        int status;
+    };
+    const Row rows[] = {
+        {"G90 G0 X0 Y0 Z0\n/X5.\nX7.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", 1},
+        {"G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", "G91 G0 X0 Y0 Z0\n/X5.\nX2.\n", 0},
+        {"G90 G0 X100\n", "G91 G0 X0.1\n", 1},  // linuxcnc reads X100 as 100 even with -d
+    };
+    // The copies it is read from are gone when the check ends.
+    const auto copies = [] {
+        int count = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+            count += entry.path().filename().string().rfind("kovren-check-", 0) == 0;
+        }
+        return count;
+    };
+    const int copiesBefore = copies();
+    ScratchDir scratch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        scratch.write("source.nc", row.source);
+        scratch.write("converted.nc", row.converted);
+        const RunResult fromFile =
+            runProgram(KOVREN_CHECK_BINARY, scratch, {"source.nc", "converted.nc", "-d"});
+        const RunResult fromPipe =
+            runProgram(KOVREN_CHECK_BINARY, scratch, {"/dev/stdin", "converted.nc", "-d"},
+                       row.source, Streams::InputPiped);
+        EXPECT_EQ(fromFile.status, row.status) << fromFile.console;
+        EXPECT_EQ(fromPipe.status, row.status) << fromPipe.console << fromPipe.errors;
+        const auto controls = [](const std::string& report) {
+            const std::size_t at = report.find("controls:");
+            return at == std::string::npos ? std::string() : report.substr(at);
+        };
+        EXPECT_EQ(controls(fromPipe.console), controls(fromFile.console));
+    }
+    EXPECT_EQ(copies(), copiesBefore);
+}
+
 TEST(CheckPairs, AllListsEveryRun) {
     ScratchDir scratch;
     std::string source = "G90 G1\n";

@@ -64,6 +64,7 @@ enum class Streams {
     Open,               // standard input from the console answers, output to a file
     InputClosed,        // no standard input at all
     InputOutputClosed,  // neither standard input nor standard output
+    InputPiped,         // standard input through a pipe that hands out the console answers once
 };
 
 // Runs `program` with `args` in dir.work(), `consoleInput` on standard input (then its end).
@@ -72,12 +73,17 @@ inline RunResult runProgram(const std::string& program, const ScratchDir& dir,
                             const std::string& consoleInput = "", Streams streams = Streams::Open) {
     std::ofstream(dir.root() / "console-in", std::ios::binary) << consoleInput;
     std::string command = "cd ";
-    command.append(shellQuote(dir.work().string())).append(" && ").append(shellQuote(program));
+    command.append(shellQuote(dir.work().string())).append(" && ");
+    if (streams == Streams::InputPiped)
+        command.append("cat ")
+            .append(shellQuote((dir.root() / "console-in").string()))
+            .append(" | ");
+    command.append(shellQuote(program));
     for (const std::string& arg : args)
         command.append(" ").append(shellQuote(arg));
     if (streams == Streams::Open) {
         command.append(" <").append(shellQuote((dir.root() / "console-in").string()));
-    } else {
+    } else if (streams != Streams::InputPiped) {
         command.append(" <&-");
     }
     if (streams == Streams::InputOutputClosed) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// How a program came to be read from where it is.
+enum class CopyStatus {
+    Ok,           // read where it is (a file, or what cannot be opened), or copied
+    ReadFailed,   // the program could not be read to its end
+    NoTemporary,  // no temporary file could be made or written
+};
+
+// A check reads each program once for every control model and block delete setting, some of
+// those runs side by side. A program given as a pipe, a FIFO, a terminal or another device that
+// hands out its bytes once would give each run a different part of it, or nothing. Such a program
+// is read once, into a temporary file whose name comes back in `copy`, for every run to read; a
+// regular file, a directory and a name that does not exist are left as they are (`copy` empty),
+// so that opening them fails or succeeds as it would.
+CopyStatus copyProgramReadOnce(const std::string& name, std::string& copy);
+
+// Removes a copy made above; nothing when `copy` is empty.
+void removeProgramCopy(const std::string& copy);
