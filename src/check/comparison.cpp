@@ -57,11 +57,11 @@ public:
         --count_;
     }
     void pop_back() { --count_; }
-    // Adds a default item at the back and gives it to be filled in place.
-    T& emplace_back() {
+    // Adds an item at the back and gives it to be filled in place: it holds whatever its place
+    // held before, so the caller sets every member.
+    T& take_back() {
         if (count_ == items_.size()) grow();
         T& item = items_[(head_ + count_) & (items_.size() - 1)];
-        item = T{};
         ++count_;
         return item;
     }
@@ -133,28 +133,38 @@ void copyExcerpt(std::string_view line, std::array<char, kExcerptSize>& out) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         out[i] = c < 32 || c == 127 ? ' ' : static_cast<char>(c);
     }
-    out[length] = '\0';
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(length), out.end(), '\0');
 }
 
-// Reads the program's next motion into `slot`, which is new; `tolerance` (program units) gives an
-// arc's chords.
+// Reads the program's next motion into `slot`, setting each of its members (the slot is reused
+// and not cleared first: clearing its few hundred bytes cost more than reading a block);
+// `tolerance` (program units) gives an arc's chords.
 void pull(ProgramRun& run, double tolerance, MotionSlot& slot) {
     slot.present = nextMotion(run, 0.0, slot.motion);
+    if (!slot.present) slot.motion = Motion{};
     slot.line = run.line;
     slot.index = run.motions - 1;
     slot.unit = unitFactor(run.state);
     slot.position = slot.present ? slot.motion.end : run.state.machine;
     slot.hasHazard = run.hasHazard;
-    if (run.hasHazard) slot.hazard = run.hazard;
+    slot.hazard = run.hasHazard ? run.hazard : Hazard{};
     slot.hasRounding = run.hasRounding;
-    if (run.hasRounding) slot.rounding = run.rounding;
+    slot.rounding = run.hasRounding ? run.rounding : Hazard{};
     slot.hasRoundingBefore = run.hasRoundingBefore;
-    if (run.hasRoundingBefore) slot.roundingBefore = run.roundingBefore;
-    if (slot.present) copyExcerpt(run.block.text(), slot.text);
+    slot.roundingBefore = run.hasRoundingBefore ? run.roundingBefore : Hazard{};
+    if (slot.present) {
+        copyExcerpt(run.block.text(), slot.text);
+    } else {
+        slot.text = {};
+    }
     if (slot.present && isArc(slot.motion.kind)) {
         slot.figures = arcFiguresOf(slot.motion);
         slot.pieces = arcPieces(slot.figures, chordDeviation(tolerance, slot.unit));
         slot.length = arcLength(slot.motion, slot.figures);
+    } else {
+        slot.figures = ArcFigures{};
+        slot.pieces = 0;
+        slot.length = 0.0;
     }
 }
 
@@ -242,7 +252,7 @@ void addChord(PathStream& path) {
 // stays.
 bool readMotion(PathStream& path) {
     if (path.ended) return false;
-    if (!path.hasPending) pull(path.run, path.tolerance, path.motions.emplace_back());
+    if (!path.hasPending) pull(path.run, path.tolerance, path.motions.take_back());
     path.hasPending = false;
     const MotionSlot& slot = path.motions.back();
     if (!slot.present) {
@@ -662,7 +672,7 @@ const MotionSlot* motionAfter(PathStream& path, long boundary) {
     if (boundary < path.size()) return &path.motions.back();
     if (!path.hasPending) {
         if (path.ended) return nullptr;
-        pull(path.run, path.tolerance, path.motions.emplace_back());
+        pull(path.run, path.tolerance, path.motions.take_back());
         path.hasPending = true;
     }
     return path.motions.back().present ? &path.motions.back() : nullptr;

@@ -36,11 +36,9 @@ enum class ReadProblem : std::uint8_t {
 // What a block read holds besides the words of its address letters.
 struct BlockFacts {
     std::uint32_t letterMask = 0;  // bit i: the block has a word of letter 'A' + i
-    std::array<int, kMaxCodesPerBlock> gCodes{};
-    int gCount = 0;
-    std::array<int, kMaxCodesPerBlock> mCodes{};
-    int mCount = 0;
-    bool codesDropped = false;  // more G or M words than kept
+    int gCount = 0;                // of BlockWords::gCodes
+    int mCount = 0;                // of BlockWords::mCodes
+    bool codesDropped = false;     // more G or M words than kept
     bool hasWords = false;
     bool blockDelete = false;  // the block begins with "/": a control skips it with the switch on
     bool percentLine = false;  // a line that begins with "%": the start or the end of the tape
@@ -57,6 +55,8 @@ struct BlockFacts {
 // "%" lines left out. G codes are kept in tenths (G1 -> 10, G54.1 -> 541).
 struct BlockWords : BlockFacts {
     std::array<LetterWord, 26> letters{};  // 'A' .. 'Z'; only those in letterMask are not empty
+    std::array<int, kMaxCodesPerBlock> gCodes{};  // the first gCount; the rest are 0
+    std::array<int, kMaxCodesPerBlock> mCodes{};  // the first mCount; the rest are 0
 
     const LetterWord& operator[](char letter) const { return letters[letter - 'A']; }
     LetterWord& operator[](char letter) { return letters[letter - 'A']; }

@@ -229,9 +229,12 @@ bool isConverterCode(int tenths) {
 
 void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, BlockWords& words,
                     std::string& scratch) {
-    // Only the letters the last block used are cleared: most blocks use three or four of 26.
+    // Only the letters and codes the last block used are cleared: most blocks use three or four
+    // letters of 26 and a code or two.
     for (std::uint32_t used = words.letterMask; used != 0; used &= used - 1)
         words.letters[static_cast<std::size_t>(std::countr_zero(used))] = LetterWord{};
+    std::fill_n(words.gCodes.begin(), words.gCount, 0);
+    std::fill_n(words.mCodes.begin(), words.mCount, 0);
     static_cast<BlockFacts&>(words) = BlockFacts{};
     std::size_t i = 0;
     if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
