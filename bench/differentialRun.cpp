@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "coordinates/formatFixed.h"
+#include "gcode/controlWords.h"
 #include "gcode/valueText.h"
 
 namespace {
@@ -173,10 +174,38 @@ double referenceUnitRule(const std::string& text, bool decimalPoint) {
     return decimalPoint && !anyPoint ? value / 1000.0 : value;
 }
 
-// Both readers of a word's number, applyUnitRule on its text and readWordValue on the whole word
-// ("X" + text + what follows), against the reference.
+// The X word of a block as a control reads it: the longest leading number (a sign, digits and
+// one point), in thousandths in decimal-point mode when that number has no point; none when it
+// has no digit or lies beyond a billion.
+bool referenceControlValue(const std::string& text, bool decimalPoint, double& value) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::size_t end = i;
+    bool point = false;
+    bool digit = false;
+    for (; end < text.size(); ++end) {
+        if (text[end] >= '0' && text[end] <= '9') {
+            digit = true;
+        } else if (text[end] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digit) return false;
+    std::from_chars(text.data() + i, text.data() + end, value);
+    if (i == 1) value = -value;
+    if (!(std::fabs(value) <= 1e9)) return false;
+    if (decimalPoint && !point) value /= 1000.0;
+    return true;
+}
+
+// The readers of a word's number, applyUnitRule on its text, readWordValue on the whole word
+// ("X" + text + what follows) and the checker's readBlockWords on the block it ends, against the
+// references.
 void checkScanning(std::mt19937_64& rng, int count, Tally& tally) {
     const char* const after[] = {"", " Y1.", "\n", "(", "I2"};
+    BlockWords words;
+    std::string scratch;
     for (int i = 0; i < count; ++i) {
         const std::string text = makeValueText(rng);
         const std::string word = "X" + text + after[i % 5];
@@ -184,15 +213,22 @@ void checkScanning(std::mt19937_64& rng, int count, Tally& tally) {
             const double exact = referenceUnitRule(text, decimalPoint);
             const double quick = applyUnitRule(text, decimalPoint);
             const WordValue value = readWordValue(word, 0, decimalPoint);
-            tally.checked += 2;
+            double control = 0.0;
+            const bool readable = referenceControlValue(text, decimalPoint, control);
+            readBlockWords(word, decimalPoint, false, words, scratch);
+            tally.checked += 3;
             const bool sameQuick = std::memcmp(&quick, &exact, sizeof quick) == 0;
             const bool sameWord =
                 std::memcmp(&value.value, &exact, sizeof exact) == 0 && value.last == text.size();
-            if ((!sameQuick || !sameWord) && ++tally.failed <= 20) {
+            const bool sameControl =
+                words['X'].present == readable &&
+                (!readable || std::memcmp(&words['X'].value, &control, sizeof control) == 0);
+            if ((!sameQuick || !sameWord || !sameControl) && ++tally.failed <= 20) {
                 std::printf(
                     "\"%s\" (decimal point %d): applyUnitRule %a, readWordValue %a ending "
-                    "at %zu, exact %a\n",
-                    word.c_str(), decimalPoint, quick, value.value, value.last, exact);
+                    "at %zu, exact %a; readBlockWords %a (%d), control %a (%d)\n",
+                    word.c_str(), decimalPoint, quick, value.value, value.last, exact,
+                    words['X'].value, words['X'].present, control, readable);
             }
         }
     }

@@ -1,10 +1,12 @@
 #include "gcode/controlWords.h"
 
-#include "gcode/valueText.h"
-
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
 #include <string>
+
+#include "gcode/valueText.h"
 
 namespace {
 
@@ -102,6 +104,27 @@ TEST(ReadBlockWords, ReadingIntoUsedWordsGivesAFreshRead) {
     EXPECT_EQ(read("I1.2345678901234567890\n")['I'].value, parseDecimal("1.2345678901234567890"));
     EXPECT_EQ(read("J0.00000000000000000000001\n")['J'].value, 1e-23);
     EXPECT_EQ(summary(read("X1;Y2\n")), "X1");
+}
+
+// Numbers read as their digits are scanned, with long runs of digits and of zeros before and
+// after the point, are the correctly rounded values of their text.
+TEST(ReadBlockWords, NumbersAreCorrectlyRounded) {
+    std::mt19937_64 rng(5);
+    std::uniform_int_distribution<int> pick(0, 99);
+    BlockWords words;
+    std::string scratch;
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits(static_cast<std::size_t>(pick(rng) % 4), '0');
+        const int count = 1 + pick(rng) % (pick(rng) < 10 ? 24 : 9);
+        for (int d = 0; d < count; ++d)
+            digits += static_cast<char>('0' + pick(rng) % 10);
+        digits.insert(static_cast<std::size_t>(pick(rng)) % (digits.size() + 1), 1, '.');
+        readBlockWords("Y" + digits + "\n", false, false, words, scratch);
+        double expected = 0.0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+        if (expected > 1e9) continue;  // beyond any machine: the block cannot be read
+        ASSERT_EQ(words['Y'].value, expected) << digits;
+    }
 }
 
 TEST(ReadBlockWords, LaterWordOfALetterCounts) {
