@@ -804,6 +804,15 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
         bool stepForward = hasForward && (!hasBackward || travelled(paths[0], forward.next) <=
                                                               travelled(paths[1], backward.next));
         if (hasForward && hasBackward) {
+            // A direction whose next point would run a window ahead of the other direction's
+            // cursor on its path waits for that cursor instead of dragging it past where the
+            // other's points belong: where the paths part every few motions, their lengths may
+            // drift apart by more than a window over a long program.
+            if (stepForward && forward.next - backward.piece >= kWindow - kApartWindow) {
+                stepForward = false;
+            } else if (!stepForward && backward.next - forward.piece >= kWindow - kApartWindow) {
+                stepForward = true;
+            }
             // A path that holds too many points goes on with the direction that keeps them: the
             // one that places them, when they wait to be placed, else the other, whose cursor lags.
             if (paths[0].size() - paths[0].firstPoint > kMaxHeld)

@@ -312,4 +312,24 @@ TEST(CompareRuns, PathsThatKeepPartingAreNotHeld) {
     closeCheckRun(run);
 }
 
+// A conversion that leaves the line for 5 mm at every tenth point is longer by about 0.8 mm a
+// point: over thousands of points the two paths' lengths drift apart by more than the search's
+// window. Every point is still looked up where it belongs, and the largest deviation is the
+// excursion's.
+TEST(CompareRuns, PathsWhoseLengthsDriftApartStayPaired) {
+    constexpr int kMoves = 12000;
+    std::string source = "G90 G1 F500\n";
+    std::string converted = source;
+    for (int i = 1; i <= kMoves; ++i) {
+        const std::string x = std::to_string(i);
+        source.append("X").append(x).append(". Y0\n");
+        converted.append("X").append(x).append(i % 10 == 0 ? ". Y5.\n" : ". Y0\n");
+    }
+    CheckRun run;
+    ASSERT_TRUE(compareTexts(source, converted, run));
+    EXPECT_EQ(run.comparison.differing, kMoves / 10);
+    EXPECT_NEAR(run.comparison.maxDeviation, 5.0, 1e-9);
+    closeCheckRun(run);
+}
+
 }  // namespace
