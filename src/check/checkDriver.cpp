@@ -254,8 +254,11 @@ struct CheckBeside {
 
 }  // namespace
 
-CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
-                     std::FILE* err) {
+namespace {
+
+// The check itself: runCheck below, but for the report's reaching `out`.
+CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
+                           std::FILE* err) {
     std::string error;
     if (!scanCheckOptions(argc, argv, run.options, error)) {
         std::fprintf(err, "kovren-check: %s\n%s", error.c_str(), kUsage);
@@ -329,6 +332,19 @@ CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE
         return CheckStatus::Failed;
     }
     printControls(out, run);
+    return status;
+}
+
+}  // namespace
+
+CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
+                     std::FILE* err) {
+    const CheckStatus status = checkAndReport(argc, argv, run, out, err);
+    // A report that never reached its reader (a full disk, a closed output) is no verdict.
+    if (status != CheckStatus::Failed && (std::fflush(out) != 0 || std::ferror(out) != 0)) {
+        std::fputs("kovren-check: cannot write the report\n", err);
+        return CheckStatus::Failed;
+    }
     return status;
 }
 

@@ -37,7 +37,7 @@ struct CheckRun {
 // the comparison with the block delete switch off, and again with it on when either program has
 // a "/" block; then the report on `out` of the run with the worst verdict (differ, then cannot
 // decide, then agree; on a tie the first). Messages about the command line and the files go to
-// `err`.
+// `err`. Failed when the report (or the help or version) cannot be written to `out`.
 CheckStatus runCheck(int argc, const char* const* argv, CheckRun& run, std::FILE* out,
                      std::FILE* err);
 

@@ -529,6 +529,12 @@ TEST(CheckCommandLine, UsageErrorsAndUnreadableFilesEndWithStatus2) {
     const RunResult version = runProgram(KOVREN_CHECK_BINARY, scratch, {"a.nc", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.console, "kovren-check " KOVREN_VERSION "\n");
+    // A report that never reaches its reader is no verdict, even for programs that agree.
+    const RunResult unwritten =
+        runProgram(KOVREN_CHECK_BINARY, scratch, {"a.nc", "a.nc"}, "", Streams::InputOutputClosed);
+    EXPECT_EQ(unwritten.status, 2);
+    EXPECT_NE(unwritten.errors.find("cannot write the report"), std::string::npos)
+        << unwritten.errors;
 }
 
 }  // namespace
