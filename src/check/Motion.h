@@ -17,6 +17,9 @@ struct Motion {
     Vec3 centre{};  // arcs only: in the plane, with the start's value on the third axis
     CutterCompensation compensation = CutterCompensation::Off;  // in force during the motion
     int radiusRegister = 0;                                     // its D, while compensation is on
+    // A G53 move given in G91, which a control ignores or refuses: modelled as in G90, so it runs
+    // alike only with another given in G91.
+    bool machineIncremental = false;
 };
 
 inline bool isArc(MotionKind kind) {

@@ -110,13 +110,14 @@ struct PathPoint {
     bool lead = false;    // no piece leads here: the path's first point
     CutterCompensation compensation = CutterCompensation::Off;  // ... and its cutter compensation
     int radiusRegister = 0;
+    bool machineIncremental = false;  // ... and whether it is a G53 move given in G91
 };
 
 // Whether two pieces are run alike: both rapids or both feeds, compensated on the same side with
-// the same D.
+// the same D, and both G53 moves given in G91 or neither.
 bool sameRunning(const PathPoint& a, const PathPoint& b) {
     return a.rapid == b.rapid && a.compensation == b.compensation &&
-           a.radiusRegister == b.radiusRegister;
+           a.radiusRegister == b.radiusRegister && a.machineIncremental == b.machineIncremental;
 }
 
 // The start of a line for the report: no line feed, no control characters, at most
@@ -223,6 +224,7 @@ void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made,
     point.rapid = made.kind == MotionKind::Rapid;
     point.compensation = made.compensation;
     point.radiusRegister = made.radiusRegister;
+    point.machineIncremental = made.machineIncremental;
     point.lead = path.size() == 0;
     if (!point.lead) {
         const PathPoint& last = path.points.back();

@@ -89,6 +89,7 @@ double arcsApart(const Motion& a, const Motion& b, const ArcFigures (&figures)[2
 bool runAlike(const Motion& a, const Motion& b) {
     if (a.kind != b.kind || a.compensation != b.compensation) return false;
     if (a.radiusRegister != b.radiusRegister) return false;
+    if (a.machineIncremental != b.machineIncremental) return false;
     return !isArc(a.kind) || a.plane == b.plane;
 }
 

@@ -384,6 +384,7 @@ void moveInMachineCoordinates(const BlockWords& words, MachineState& state, Moti
     }
     const MotionKind kind = state.motion == MoveMode::Feed ? MotionKind::Feed : MotionKind::Rapid;
     addMove(kind, target, state, queue);
+    queue.motions.back().machineIncremental = state.incremental;
     events.machineMove = true;
 }
 

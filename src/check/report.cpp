@@ -69,6 +69,11 @@ void printDifference(std::FILE* out, const Difference& difference, const Program
         std::fprintf(out, "    %s rapids where %s feeds\n",
                      (sourceRapids ? source : converted).name.c_str(),
                      (sourceRapids ? converted : source).name.c_str());
+    } else if (difference.kindDiffers &&
+               sourceMotion.machineIncremental != convertedMotion.machineIncremental) {
+        std::fprintf(out,
+                     "    %s moves by a G53 given in G91, which a control ignores or refuses\n",
+                     (sourceMotion.machineIncremental ? source : converted).name.c_str());
     } else if (difference.kindDiffers) {
         std::fprintf(out, "    %s cuts with %s where %s cuts with %s\n", source.name.c_str(),
                      compensationText(sourceMotion).c_str(), converted.name.c_str(),

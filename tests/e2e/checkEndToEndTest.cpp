@@ -302,6 +302,11 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
          "Fanuc: G10 L20 P1 sets G54.1 P1, which the program never selects", "fanuc"},
         {"G90 G0 X5.\nG10 L20 P1 X0\nX1.\n", "G91 G0 X5.\nG10 L20 P1 X0\nX-4.\n", 1, 2,
          "LinuxCNC: G10 L20 makes the tool read X0 in G54, so X1. lies 1 beyond it", "linuxcnc"},
+        {"G90 G0 X5. Z3.\nG53 G0 Z0\nX6.\n", "G91 G0 X5. Z3.\nG53 G0 Z0\nX1.\n", 1, 2,
+         "G53 in G91 is ignored by a Fanuc-style control and refused by LinuxCNC: the conversion "
+         "never goes where the source's G53 goes"},
+        {"G91 G0 X5. Z3.\nG53 G0 Z0\n", "G91 G0 X5. Z3.\nG53 G0 Z0\n", 0, 0,
+         "the same G53 in G91 in both programs does the same on any control"},
         {"G90 G0 X0 Y0\nG2 X20. Y0 I10. J0 P2 F100\n", "G91 G0 X0 Y0\nG2 X20. Y0 I10. J0 F100\n", 1,
          1, "LinuxCNC: P2 turns a full circle before the half circle", "linuxcnc"},
         {"G90 G0 X0 Y0\nG2 X20. Y0 I10. J0 P2 F100\n", "G91 G0 X0 Y0\nG2 X20. Y0 I10. J0 F100\n", 0,
