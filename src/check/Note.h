@@ -8,7 +8,7 @@
 enum class NoteKind : std::uint8_t {
     UnknownCode,         // a G code outside the model
     CutterCompensation,  // G41, G42
-    Subprogram,          // M98, M97
+    Subprogram,          // M98, M97, M198
     SubprogramEnd,       // M99
     ProgramRepeats,      // M99 on a Fanuc-style control: the program runs again from its start
     MacroCall,           // G65, G66, G67

@@ -56,6 +56,7 @@ void sortMWord(int tenths, ControlCodes& codes, BlockEvents& events) {
             break;
         case tenthsOf(MCode::M97):
         case tenthsOf(MCode::M98):
+        case tenthsOf(MCode::M198):
             addNote(events, NoteKind::Subprogram, tenths);
             break;
         case tenthsOf(MCode::M99):

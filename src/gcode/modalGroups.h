@@ -7,12 +7,13 @@
 
 // The M codes the control acts on, in tenths like the G codes: M30 = 300.
 enum class MCode : std::int16_t {
-    M2 = 20,    // program end
-    M6 = 60,    // tool change: the selected T goes into the spindle
-    M30 = 300,  // program end and rewind
-    M97 = 970,  // local subprogram call
-    M98 = 980,  // subprogram call
-    M99 = 990,  // return from a subprogram
+    M2 = 20,      // program end
+    M6 = 60,      // tool change: the selected T goes into the spindle
+    M30 = 300,    // program end and rewind
+    M97 = 970,    // local subprogram call
+    M98 = 980,    // subprogram call
+    M99 = 990,    // return from a subprogram
+    M198 = 1980,  // subprogram call from an external device
 };
 
 constexpr int tenthsOf(MCode code) {

@@ -195,6 +195,10 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         // M98 runs subprogram 1000, which may move anywhere; the model does not follow it.
         {"G90 G1 X5.\nM98 P1000\nM30\n", "G91 G1 X5.\nM98 P1000\nM30\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // M198 runs subprogram 1000 from an external device, which the model does not follow
+        // either.
+        {"G90 G1 X5.\nM198 P1000\nM30\n", "G91 G1 X5.\nM198 P1000\nM30\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
         // An O-word call runs a named subroutine on a control that has them.
         {"G90 G1 X5.\no100 call\nM30\n", "G91 G1 X5.\no100 call\nM30\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
