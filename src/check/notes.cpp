@@ -45,8 +45,11 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
             return true;
         case NoteKind::MacroCall:  // G65, G66 call a macro; G67 only ends a modal call
             return event.code != tenthsOf(GCode::G67);
-        case NoteKind::StrangeCharacter:  // ",R", ",C": a corner rounded or chamfered
-            return event.code == ',';
+        // ",R", ",C" round or chamfer a corner; any other character but the ":" of a program
+        // number stops a control (a second decimal point in "X10.0.5", a stray sign), where the
+        // model reads on.
+        case NoteKind::StrangeCharacter:
+            return event.code != ':';
         default:
             return false;
     }

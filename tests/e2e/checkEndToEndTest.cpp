@@ -220,6 +220,11 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         // sharp corner there.
         {"G90 G1 X0 Y0 Z0 F100\nX10. ,R2.\nY10.\n", "G91 G1 X0 Y0 Z0 F100\nX10.\nY10.\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // A second decimal point stops a control at the block; the model would read X1.0 and
+        // go on. A program number written ":1" is read by a control and moves nothing.
+        {"G90 G1 X5.\nX6.\nM30\n", "G91 G1 X5.\nX1.0.5\nM30\n", 3,
+         "cannot decide: converted.nc line 2 may move the tool in a way not modelled"},
+        {":1\nG90 G1 X5.\nM30\n", ":1\nG91 G1 X5.\nM30\n", 0, ""},
         // G97 (and G96, G93) set how fast the spindle turns or the tool feeds, not where it goes.
         {"G90 G1 X5.\nG97 S1000 M3\nX6.\nM30\n", "G91 G1 X5.\nG97 S1000 M3\nX1.\nM30\n", 0, ""},
         // G67 only ends a modal macro call and moves nothing.
