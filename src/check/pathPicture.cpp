@@ -13,6 +13,11 @@ constexpr double kPanel = 560.0;  // the drawing area of a view, pixels
 constexpr double kMargin = 30.0;  // around each view
 constexpr double kTop = 70.0;     // room for the legend
 constexpr int kPointsPerPath = 500;
+// How many pieces a path draws in a view before it draws only those that ink a pixel it has not
+// inked yet in their style: a path that runs over itself again and again (the passes of a pocket,
+// a contour cut at every depth) would otherwise grow the picture with every pass, although the
+// picture shows nothing new.
+constexpr long kPlainPieces = 1L << 18;
 constexpr const char* kColours[2] = {"#1f5fbf", "#e8590c"};
 
 using Record = std::array<float, 4>;  // x, y, z, 1 when a rapid leads there
@@ -43,6 +48,41 @@ struct View {
     }
     double x(const Vec3& point) const { return left + (point[across] - minAcross) * scale; }
     double y(const Vec3& point) const { return kTop + kPanel - (point[up] - minUp) * scale; }
+};
+
+// The pixels of a view that one path has inked, rapids and feeds apart.
+class Inked {
+public:
+    explicit Inked(const View& view) : view_(view), cells_(2 * kCells * kCells, false) {}
+
+    // Whether the piece from `from` to `to` inks a pixel not inked yet in its style; its pixels
+    // are inked from now on.
+    bool inks(const Vec3& from, const Vec3& to, bool rapid) {
+        const double x0 = view_.x(from) - view_.left;
+        const double y0 = view_.y(from) - kTop;
+        const double x1 = view_.x(to) - view_.left;
+        const double y1 = view_.y(to) - kTop;
+        const int steps = 1 + static_cast<int>(std::ceil(std::hypot(x1 - x0, y1 - y0)));
+        bool fresh = false;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            const std::size_t cell = (rapid ? kCells * kCells : 0) +
+                                     kCells * pixel(y0 + (y1 - y0) * t) + pixel(x0 + (x1 - x0) * t);
+            fresh = fresh || !cells_[cell];
+            cells_[cell] = true;
+        }
+        return fresh;
+    }
+
+private:
+    static constexpr std::size_t kCells = static_cast<std::size_t>(kPanel) + 1;
+
+    static std::size_t pixel(double at) {
+        return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(kCells - 1)));
+    }
+
+    const View& view_;
+    std::vector<bool> cells_;
 };
 
 bool readRecord(std::FILE* file, Vec3& point, bool& rapid) {
@@ -79,18 +119,31 @@ void escaped(std::FILE* out, const std::string& text) {
 }
 
 // One program's path in one view: polylines, cut where rapid and feed change, leaving out points
-// less than half a pixel from the last one drawn.
+// less than half a pixel from the last one drawn and, past kPlainPieces, pieces whose pixels are
+// all inked already (the pen is lifted over them).
 bool drawPath(std::FILE* out, std::FILE* points, long count, const View& view, int side) {
     std::rewind(points);
+    Inked inked(view);
+    long pieces = 0;  // drawn so far
     Vec3 last{};
     bool lastRapid = false;
-    bool drawn = false;  // `last` was written
+    bool drawn = false;   // `last` was written
+    Vec3 pen{};           // where the last piece written or passed over ends
+    bool lifted = false;  // ... passed over: the pen moves there before it draws again
     int inPath = 0;
+    auto line = [&](const Vec3& to) {
+        if (lifted) std::fprintf(out, " M%.2f %.2f", view.x(pen), view.y(pen));
+        std::fprintf(out, " L%.2f %.2f", view.x(to), view.y(to));
+        pen = to;
+        lifted = false;
+    };
     auto open = [&](const Vec3& from, bool rapid) {
         if (inPath > 0) std::fputs("\"/>\n", out);
         std::fprintf(out, "<path stroke=\"%s\"%s d=\"M%.2f %.2f", kColours[side],
                      rapid ? " stroke-dasharray=\"5 3\"" : "", view.x(from), view.y(from));
         inPath = 1;
+        pen = from;
+        lifted = false;
     };
     for (long i = 0; i < count; ++i) {
         Vec3 point;
@@ -104,7 +157,7 @@ bool drawPath(std::FILE* out, std::FILE* points, long count, const View& view, i
         }
         const bool turn = inPath == 0 || rapid != lastRapid || inPath >= kPointsPerPath;
         if (turn) {
-            if (!drawn) std::fprintf(out, " L%.2f %.2f", view.x(last), view.y(last));
+            if (!drawn) line(last);
             open(last, rapid);
         }
         const double dx = view.x(point) - view.x(last);
@@ -112,16 +165,21 @@ bool drawPath(std::FILE* out, std::FILE* points, long count, const View& view, i
         const bool faint = !turn && dx * dx + dy * dy < 0.25;
         if (faint) {
             drawn = false;
+        } else if (!turn && pieces >= kPlainPieces && !inked.inks(pen, point, rapid)) {
+            pen = point;
+            lifted = true;
+            drawn = true;
         } else {
-            std::fprintf(out, " L%.2f %.2f", view.x(point), view.y(point));
+            line(point);
             ++inPath;
+            ++pieces;
             drawn = true;
         }
         last = point;
         lastRapid = rapid;
     }
     if (inPath > 0) {
-        if (!drawn) std::fprintf(out, " L%.2f %.2f", view.x(last), view.y(last));
+        if (!drawn) line(last);
         std::fputs("\"/>\n", out);
     }
     return true;
