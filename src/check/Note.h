@@ -19,6 +19,7 @@ enum class NoteKind : std::uint8_t {
     AxisNotModelled,     // A, B, C, U, V, W, E
     TwoCodesOneGroup,    // "G0 G1": the last one counts
     RepeatedWord,        // "X1 X2": the last one counts
+    BlockRefused,        // LinuxCNC stops at a block with two codes of a group or a word twice
     AxisWordsShared,     // "G28 G1 X0": the G28 takes the axis words
     ArcWithoutCentre,    // G2/G3 with neither I, J, K nor R
     CentreWordMissing,   // G2/G3 in G90.1 without both of the plane's centre words

@@ -624,6 +624,18 @@ void runMotion(const ControlCodes& codes, const BlockWords& words, MachineState&
     }
 }
 
+// A Fanuc-style control takes the last of two codes of one group, or of a word given twice;
+// LinuxCNC stops at the block, and what a program does from there is not followed.
+void noteRefusedBlock(BlockEvents& events) {
+    for (int i = 0; i < events.noteCount; ++i) {
+        const NoteKind kind = events.notes[i].kind;
+        if (kind == NoteKind::TwoCodesOneGroup || kind == NoteKind::RepeatedWord) {
+            addNote(events, NoteKind::BlockRefused);
+            return;
+        }
+    }
+}
+
 void noteReadProblem(const BlockWords& words, BlockEvents& events) {
     switch (words.problem) {
         case ReadProblem::MacroText:
@@ -658,6 +670,7 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     if (!words.hasWords) return;
     state.begun = true;
     const ControlCodes codes = sortCodes(words, events);
+    if (state.control == Control::LinuxCnc) noteRefusedBlock(events);
     applyModalCodes(codes, words, state, events);
     if (needsPosition(words, codes, state.control)) placeTool(state);
     const bool axesTaken = runNonModal(codes, words, state, queue, events);

@@ -34,6 +34,7 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::ArcTurns:
         case NoteKind::WorkSystemUnknown:
         case NoteKind::ProgramRepeats:
+        case NoteKind::BlockRefused:
         // Offsets the model does not keep (G10 L1 sets a tool length, L10 a tool table entry),
         // an extended work offset it does not know, and holes or motions it leaves out: what
         // follows may lie elsewhere on a control.
@@ -120,6 +121,8 @@ std::string noteText(const NoteEvent& event) {
                    ", counts";
         case NoteKind::RepeatedWord:
             return letterText(code) + " appears twice in a block; the last one counts";
+        case NoteKind::BlockRefused:
+            return "LinuxCNC stops at a block with two codes of one group or a word twice";
         case NoteKind::AxisWordsShared:
             return codeText('G', code) + " takes the block's axis words; its motion code does not";
         case NoteKind::CentreWordMissing:

@@ -330,6 +330,12 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
          "LinuxCNC: a conversion that loses the helix's P3 cuts half a turn where two and a half "
          "are due",
          "linuxcnc"},
+        {"G90 G1 X10. F100\n", "G91 G1 X5. X10. F100\n", 0, 0,
+         "Fanuc: of a word given twice the last one counts", "fanuc"},
+        {"G90 G1 X10. F100\n", "G91 G1 X5. X10. F100\n", 3, 0,
+         "LinuxCNC stops at a word given twice, where the source runs on", "linuxcnc"},
+        {"G90 G1 X10. F100\n", "G91 G0 G1 X10. F100\n", 3, 0,
+         "LinuxCNC stops at two codes of one group", "linuxcnc"},
         {"G90 G59.1 G0 X1.\nX2.\n", "G90 G59.1 G0 X1.\nG91 X1.\n", 0, 0,
          "LinuxCNC: G59.1 is work system 7", "linuxcnc"},
         {"G90 G59.1 G0 X1.\nX2.\n", "G90 G59.1 G0 X1.\nG91 X1.\n", 3, 0,
