@@ -111,6 +111,8 @@ struct PathPoint {
     CutterCompensation compensation = CutterCompensation::Off;  // ... and its cutter compensation
     int radiusRegister = 0;
     bool machineIncremental = false;  // ... and whether it is a G53 move given in G91
+    bool afterChords = false;  // the last chord but one of an arc taken whole: the chords before
+                               // it were never added, and a picture draws them from its motion
 };
 
 // Whether two pieces are run alike: both rapids or both feeds, compensated on the same side with
@@ -199,18 +201,32 @@ struct PathStream {
     }
 };
 
-void tracePoint(PathStream& path, const PathPoint& point) {
+void traceAt(PathStream& path, const Vec3& at, bool rapid) {
     PathTrace* trace = path.trace;
     if (trace == nullptr || trace->failed) return;
     if (trace->points[path.side] == nullptr) trace->points[path.side] = std::tmpfile();
     std::FILE* file = trace->points[path.side];
-    const float record[4] = {static_cast<float>(point.point[0]), static_cast<float>(point.point[1]),
-                             static_cast<float>(point.point[2]), point.rapid ? 1.0f : 0.0f};
+    const float record[4] = {static_cast<float>(at[0]), static_cast<float>(at[1]),
+                             static_cast<float>(at[2]), rapid ? 1.0f : 0.0f};
     if (file == nullptr || std::fwrite(record, sizeof record, 1, file) != 1) {
         trace->failed = true;
         return;
     }
     ++trace->count[path.side];
+}
+
+// Traces a point for the picture once the comparison is done with it (a point of a motion taken
+// whole may still be taken back), after the chords of its arc that were never added: the picture
+// is the one that placing every point would have traced.
+void tracePoint(PathStream& path, const PathPoint& point) {
+    if (path.trace == nullptr) return;
+    if (point.afterChords) {
+        const MotionSlot& slot = path.slotOf(point);
+        const ArcChords chords(slot.motion, slot.figures, slot.pieces);
+        for (int piece = 1; piece < slot.pieces - 1; ++piece)
+            traceAt(path, chords.point(piece), point.rapid);
+    }
+    traceAt(path, point.point, point.rapid);
 }
 
 // Adds a point; `along` gives the path's length up to it when it ends a chord of an arc (the arc's
@@ -231,7 +247,6 @@ void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made,
         point.travel = along >= 0.0 ? along : last.travel + distance(last.point, at);
     }
     path.points.push_back(point);
-    tracePoint(path, point);
 }
 
 // The path's length at the end of chord `piece` of `pieces` of an arc that starts at `start`.
@@ -300,6 +315,7 @@ bool reach(PathStream& path, long index) {
 // point held refers to.
 void forget(PathStream& path, long keep) {
     while (path.firstPoint < keep - 1 && path.points.size() > 1) {
+        tracePoint(path, path.points.front());
         path.points.pop_front();
         ++path.firstPoint;
     }
@@ -699,6 +715,7 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
         if (pieces > 1) {
             addPoint(path, ArcChords(motion, slot.figures, pieces).point(pieces - 1), number,
                      motion, travelOnArc(start, length, pieces - 1, pieces));
+            path.points[path.points.size() - 1].afterChords = true;
         }
         addPoint(path, motion.end, number, motion, travelOnArc(start, length, pieces, pieces));
     } else {
@@ -778,8 +795,7 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
     Placer forward{paths[0], paths[1], true};
     Placer backward{paths[1], paths[0], false};
     RunState state;
-    // A picture shows every chord, so it is drawn from the comparison point by point.
-    const bool lockstep = options.lockstep && comparison.trace == nullptr;
+    const bool lockstep = options.lockstep;
     for (;;) {
         const long boundary[2] = {motionBoundary(paths[0], forward, backward),
                                   motionBoundary(paths[1], backward, forward)};
@@ -836,6 +852,10 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
         for (const PathStream& path : paths) {
             comparison.mostHeld = std::max(comparison.mostHeld, path.size() - path.firstPoint);
         }
+    }
+    for (PathStream& path : paths) {
+        for (std::size_t i = 0; i < path.points.size(); ++i)
+            tracePoint(path, path.points[i]);
     }
     comparison.compared = std::max(source.motions, converted.motions);
     if (source.motions == 0 && converted.motions == 0) comparison.compared = 0;

@@ -169,8 +169,7 @@ inline bool sameFindings(const Comparison& a, const Comparison& b) {
 }
 
 // Compares the case with motions that agree closely taken whole, and point by point throughout
-// (a picture takes every point, so neither draws one): what they find differently, or an empty
-// text.
+// (neither draws a picture): what they find differently, or an empty text.
 inline std::string lockstepFault(const CheckCase& c, CheckRun& run) {
     static CheckRun pointwise;  // large
     for (CheckRun* each : {&run, &pointwise}) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "check/checkDriver.h"
 
@@ -43,6 +45,44 @@ TEST(PathPicture, APathOverItselfDoesNotGrowItWithEveryPass) {
     const long once = pictureOfPasses(800);
     const long twice = pictureOfPasses(1600);
     EXPECT_LT(twice - once, once / 20) << once << " bytes for 800 passes, " << twice << " for 1600";
+}
+
+// The picture of two programs compared with the motions that agree closely taken whole, or point
+// by point throughout.
+std::string pictureOf(const std::string& source, const std::string& converted, bool lockstep) {
+    CheckRun run;
+    run.options.lockstep = lockstep;
+    run.comparison.trace = &run.trace;
+    EXPECT_TRUE(compareTexts(source, converted, run));
+    char* buffer = nullptr;
+    std::size_t length = 0;
+    std::FILE* picture = open_memstream(&buffer, &length);
+    EXPECT_TRUE(drawPathPicture(picture, run.comparison, run.source, run.converted));
+    std::fclose(picture);
+    std::string text(buffer, length);
+    std::free(buffer);
+    closeCheckRun(run);
+    return text;
+}
+
+// An arc taken whole is still drawn chord by chord: the picture is the one that placing every
+// point draws, whether the arcs agree or part.
+TEST(PathPicture, MotionsTakenWholeAreDrawnAsPointByPoint) {
+    std::string source = "G90 G17 G0 X0 Y0 Z1.\nG1 Z-1. F100.\n";
+    std::string agreeing = "G91 G17 G0 X0 Y0 Z1.\nG1 Z-2. F100.\n";
+    std::string parting = agreeing;
+    for (int i = 0; i < 4; ++i) {
+        const std::string x = std::to_string(10 * (i + 1));
+        source.append(i % 2 == 0 ? "G2 X" : "G3 X").append(x).append(". Y0 I5. J0\nG1 Y0\n");
+        agreeing.append(i % 2 == 0 ? "G2 X10." : "G3 X10.").append(" I5. J0\nG1 Y0\n");
+        parting.append(i % 2 == 0 ? "G2 X10." : "G3 X10.").append(i == 2 ? " I5.1" : " I5.");
+        parting.append(" J0\nG1 Y0\n");
+    }
+    for (const std::string& converted : {agreeing, parting}) {
+        const std::string whole = pictureOf(source, converted, true);
+        EXPECT_GT(whole.size(), 10000u);  // the chords of eight arcs
+        EXPECT_EQ(whole, pictureOf(source, converted, false));
+    }
 }
 
 }  // namespace
