@@ -15,8 +15,8 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Whether the bytes of `name` can be had only once.
-bool readOnce(const std::string& name) {
+// Whether `name` may be one whose bytes can be had only once: neither a regular file nor a folder.
+bool mayReadOnce(const std::string& name) {
     std::error_code error;
     const fs::file_status status = fs::status(name, error);
     if (error) return false;
@@ -47,9 +47,11 @@ File makeTemporary(std::string& name) {
 
 CopyStatus copyProgramReadOnce(const std::string& name, std::string& copy) {
     copy.clear();
-    if (!readOnce(name)) return CopyStatus::Ok;
+    if (!mayReadOnce(name)) return CopyStatus::Ok;
     const File in(std::fopen(name.c_str(), "rb"));
     if (in == nullptr) return CopyStatus::Ok;  // opening it fails again, as with any file
+    // A device that can seek (/dev/null) hands out its bytes again; a pipe or a terminal cannot.
+    if (std::fseek(in.get(), 0, SEEK_CUR) == 0) return CopyStatus::Ok;
     std::string made;
     File out = makeTemporary(made);
     if (out == nullptr) return CopyStatus::NoTemporary;

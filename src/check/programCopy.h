@@ -10,11 +10,12 @@ enum class CopyStatus {
 };
 
 // A check reads each program once for every control model and block delete setting, some of
-// those runs side by side. A program given as a pipe, a FIFO, a terminal or another device that
-// hands out its bytes once would give each run a different part of it, or nothing. Such a program
-// is read once, into a temporary file whose name comes back in `copy`, for every run to read; a
-// regular file, a directory and a name that does not exist are left as they are (`copy` empty),
-// so that opening them fails or succeeds as it would.
+// those runs side by side. A program given as a pipe, a FIFO, a terminal or another file that
+// cannot seek hands out its bytes once, and would give each run a different part of it, or
+// nothing. Such a program is read once, into a temporary file whose name comes back in `copy`, for
+// every run to read; any other name (a regular file, a device that can seek, a folder, a name that
+// does not exist) is left as it is (`copy` empty), so that opening it fails or succeeds as it
+// would.
 CopyStatus copyProgramReadOnce(const std::string& name, std::string& copy);
 
 // Removes a copy made above; nothing when `copy` is empty.
