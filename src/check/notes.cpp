@@ -30,6 +30,7 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::AxisNotModelled:
         case NoteKind::TooManyCodes:
         case NoteKind::CentreWordMissing:
+        case NoteKind::ArcWithoutCentre:  // a control stops at it, where the model feeds straight
         case NoteKind::OffsetRotation:
         case NoteKind::ArcTurns:
         case NoteKind::WorkSystemUnknown:

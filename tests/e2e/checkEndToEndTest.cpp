@@ -220,6 +220,11 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         // sharp corner there.
         {"G90 G1 X0 Y0 Z0 F100\nX10. ,R2.\nY10.\n", "G91 G1 X0 Y0 Z0 F100\nX10.\nY10.\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // After an arc, a block with axis words and no centre is an arc without one, at which a
+        // control stops; the model feeds it straight, as the source's G1 goes.
+        {"G90 G0 X0 Y0\nG3 X10. Y10. I10. F100\nG1 X30.\n",
+         "G91 G0 X0 Y0\nG3 X10. Y10. I10. F100\nX20.\n", 3,
+         "cannot decide: converted.nc line 3 may move the tool in a way not modelled"},
         // A second decimal point stops a control at the block; the model would read X1.0 and
         // go on. A program number written ":1" is read by a control and moves nothing.
         {"G90 G1 X5.\nX6.\nM30\n", "G91 G1 X5.\nX1.0.5\nM30\n", 3,
