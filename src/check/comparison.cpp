@@ -388,7 +388,14 @@ bool runAlike(const PathStream& from, long index, PathStream& onto, const Place&
     for (long arriving = index; index - arriving < kBehind; --arriving) {
         const PathPoint& end = from.point(arriving);
         if (end.lead) break;
-        for (long other = low; other <= high; ++other) {
+        // A piece longer than the tolerance runs beside the place's piece and those before it, not
+        // beside a piece that starts past the place: were it set against one, a move a hair long
+        // after a long one would let a rapid stand in for the long feed it follows.
+        const bool longPiece =
+            arriving - 1 >= from.firstPoint &&
+            distance(from.point(arriving - 1).point, end.point) > tolerance + kPointNoise;
+        const long last = longPiece ? piece : high;
+        for (long other = low; other <= last; ++other) {
             if (sameRunning(onto.point(other + 1), end)) return true;
         }
         if (arriving - 1 < from.firstPoint ||

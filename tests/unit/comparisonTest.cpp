@@ -115,6 +115,10 @@ TEST(CompareRuns, ComparesThePathsAsGeometry) {
          "a feed of 0.0004 at the corner that the conversion leaves out"},
         {tinyFeeds.c_str(), "G91 G0 X0.5\n", 1,
          "a thousand feeds of 0.0005 where the conversion rapids 0.5"},
+        {"G0 Z5.\nG1 Z-5. F100\nX100.\nX100.0005\nG0 Z50.\n",
+         "G91 G0 Z5.\nG1 Z-10. F100\nG0 X100.\nG1 X0.0005\nG0 Z55.\n", 1,
+         "a rapid through the part where the source feeds 100, though a feed of 0.0005 and a "
+         "rapid follow at its end in both"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
