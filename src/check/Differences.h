@@ -41,10 +41,11 @@ struct Difference {
 };
 
 // Draws the two paths, when the check is asked for a picture: the comparison hands every point
-// of each path to it as the point is made.
+// of each path to it once it is done with the point.
 struct PathTrace {
-    std::FILE* points[2] = {nullptr, nullptr};  // x, y, z and whether a rapid leads there
-    long count[2] = {0, 0};
+    std::FILE* points[2] = {nullptr, nullptr};  // x, y, z and whether a rapid leads there, as
+                                                // floats; or the chords of an arc (TracedArc)
+    long count[2] = {0, 0};                     // the records of each
     bool failed = false;
 };
 

@@ -11,6 +11,7 @@
 #include "check/controlState.h"
 #include "check/lockstep.h"
 #include "check/motionFeed.h"
+#include "check/pathPicture.h"
 
 static_assert(std::is_trivially_copyable_v<Difference>, "runs are spilled byte for byte");
 
@@ -201,30 +202,42 @@ struct PathStream {
     }
 };
 
-void traceAt(PathStream& path, const Vec3& at, bool rapid) {
+// The file of the path's trace, made when it is first needed; null when it has failed.
+std::FILE* traceFile(PathStream& path) {
     PathTrace* trace = path.trace;
-    if (trace == nullptr || trace->failed) return;
+    if (trace->failed) return nullptr;
     if (trace->points[path.side] == nullptr) trace->points[path.side] = std::tmpfile();
-    std::FILE* file = trace->points[path.side];
+    trace->failed = trace->points[path.side] == nullptr;
+    return trace->points[path.side];
+}
+
+// Counts a record written to the path's trace, or marks the trace failed.
+void countRecord(PathStream& path, bool written) {
+    if (written) {
+        ++path.trace->count[path.side];
+    } else {
+        path.trace->failed = true;
+    }
+}
+
+void traceAt(PathStream& path, const Vec3& at, bool rapid) {
+    std::FILE* file = traceFile(path);
+    if (file == nullptr) return;
     const float record[4] = {static_cast<float>(at[0]), static_cast<float>(at[1]),
                              static_cast<float>(at[2]), rapid ? 1.0f : 0.0f};
-    if (file == nullptr || std::fwrite(record, sizeof record, 1, file) != 1) {
-        trace->failed = true;
-        return;
-    }
-    ++trace->count[path.side];
+    countRecord(path, std::fwrite(record, sizeof record, 1, file) == 1);
 }
 
 // Traces a point for the picture once the comparison is done with it (a point of a motion taken
-// whole may still be taken back), after the chords of its arc that were never added: the picture
-// is the one that placing every point would have traced.
+// whole may still be taken back), after the chords of its arc that were never added, kept as the
+// arc: the picture is the one that placing every point would have traced.
 void tracePoint(PathStream& path, const PathPoint& point) {
     if (path.trace == nullptr) return;
-    if (point.afterChords) {
-        const MotionSlot& slot = path.slotOf(point);
-        const ArcChords chords(slot.motion, slot.figures, slot.pieces);
-        for (int piece = 1; piece < slot.pieces - 1; ++piece)
-            traceAt(path, chords.point(piece), point.rapid);
+    const MotionSlot& slot = path.slotOf(point);
+    if (point.afterChords && slot.pieces > 2) {
+        std::FILE* file = traceFile(path);
+        if (file == nullptr) return;
+        countRecord(path, writeTracedArc(file, {slot.motion, slot.figures, slot.pieces}));
     }
     traceAt(path, point.point, point.rapid);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -85,13 +87,59 @@ private:
     std::vector<bool> cells_;
 };
 
-bool readRecord(std::FILE* file, Vec3& point, bool& rapid) {
-    Record record;
-    if (std::fread(record.data(), sizeof record, 1, file) != 1) return false;
-    point = {record[0], record[1], record[2]};
-    rapid = record[3] != 0.0f;
-    return true;
+constexpr float kArcRecord = 2.0f;  // the last float of a record that a TracedArc follows
+static_assert(std::is_trivially_copyable_v<TracedArc>, "arcs are traced byte for byte");
+
+// `value` as a float of the trace holds it. Stored in a volatile: GCC 12 at -O2 vectorizes a
+// conversion to float and back into none.
+double throughFloat(double value) {
+    volatile float stored = static_cast<float>(value);
+    return stored;
 }
+
+// A path's trace read back point by point, the chords of an arc kept whole drawn from the arc as
+// the comparison would have drawn them.
+class TraceReader {
+public:
+    TraceReader(std::FILE* file, long records) : file_(file), left_(records) { std::rewind(file); }
+
+    // The next point; false at the end or when the trace cannot be read (failed() says which).
+    bool next(Vec3& point, bool& rapid) {
+        if (arc_ && piece_ < pieces_ - 1) {
+            const Vec3 at = arc_->point(piece_++);
+            point = {throughFloat(at[0]), throughFloat(at[1]), throughFloat(at[2])};
+            rapid = false;
+            return true;
+        }
+        arc_.reset();
+        if (left_ == 0) return false;
+        --left_;
+        Record record;
+        failed_ = std::fread(record.data(), sizeof record, 1, file_) != 1;
+        if (failed_) return false;
+        if (record[3] == kArcRecord) {
+            TracedArc traced;
+            failed_ = std::fread(&traced, sizeof traced, 1, file_) != 1 || traced.pieces < 3;
+            if (failed_) return false;
+            arc_.emplace(traced.motion, traced.figures, traced.pieces);
+            piece_ = 1;
+            pieces_ = traced.pieces;
+            return next(point, rapid);
+        }
+        point = {record[0], record[1], record[2]};
+        rapid = record[3] != 0.0f;
+        return true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* file_;
+    long left_;  // records not read yet
+    bool failed_ = false;
+    std::optional<ArcChords> arc_;
+    int piece_ = 0;
+    int pieces_ = 0;
+};
 
 void escaped(std::FILE* out, const std::string& text) {
     for (char c : text) {
@@ -122,7 +170,7 @@ void escaped(std::FILE* out, const std::string& text) {
 // less than half a pixel from the last one drawn and, past kPlainPieces, pieces whose pixels are
 // all inked already (the pen is lifted over them).
 bool drawPath(std::FILE* out, std::FILE* points, long count, const View& view, int side) {
-    std::rewind(points);
+    TraceReader trace(points, count);
     Inked inked(view);
     long pieces = 0;  // drawn so far
     Vec3 last{};
@@ -145,11 +193,10 @@ bool drawPath(std::FILE* out, std::FILE* points, long count, const View& view, i
         pen = from;
         lifted = false;
     };
-    for (long i = 0; i < count; ++i) {
-        Vec3 point;
-        bool rapid = false;
-        if (!readRecord(points, point, rapid)) return false;
-        if (i == 0) {
+    Vec3 point;
+    bool rapid = false;
+    for (bool first = true; trace.next(point, rapid); first = false) {
+        if (first) {
             last = point;
             lastRapid = rapid;
             drawn = true;
@@ -182,7 +229,7 @@ bool drawPath(std::FILE* out, std::FILE* points, long count, const View& view, i
         if (!drawn) line(last);
         std::fputs("\"/>\n", out);
     }
-    return true;
+    return !trace.failed();
 }
 
 void drawMark(std::FILE* out, const Difference& run, long number, const View& view) {
@@ -221,16 +268,15 @@ bool drawPathPicture(std::FILE* out, const Comparison& comparison, const Program
     View views[2] = {{0, 1, "top view: X across, Y up", kMargin},
                      {0, 2, "side view: X across, Z up", 3.0 * kMargin + kPanel}};
     for (int side = 0; side < 2; ++side) {
-        std::FILE* points = trace.points[side];
-        if (points == nullptr) continue;
-        std::rewind(points);
+        if (trace.points[side] == nullptr) continue;
+        TraceReader points(trace.points[side], trace.count[side]);
         Vec3 point;
         bool rapid = false;
-        for (long i = 0; i < trace.count[side]; ++i) {
-            if (!readRecord(points, point, rapid)) return false;
+        while (points.next(point, rapid)) {
             for (View& view : views)
                 view.widen(point);
         }
+        if (points.failed()) return false;
     }
     std::vector<Difference> runs;
     if (!forEachRun(comparison, runs)) return false;
@@ -278,6 +324,12 @@ bool drawPathPicture(std::FILE* out, const Comparison& comparison, const Program
     }
     std::fputs("</svg>\n", out);
     return ok && std::ferror(out) == 0;
+}
+
+bool writeTracedArc(std::FILE* file, const TracedArc& arc) {
+    const Record record = {0.0f, 0.0f, 0.0f, kArcRecord};
+    return std::fwrite(record.data(), sizeof record, 1, file) == 1 &&
+           std::fwrite(&arc, sizeof arc, 1, file) == 1;
 }
 
 bool writePathPicture(const std::string& name, const Comparison& comparison,
