@@ -41,7 +41,7 @@ const PairCase kPairs[] = {
      "g28_middle_inc.nc",
      {"-d", "-s", "0,0,100."},
      1,
-     "7 motions compared, 2 differ, max deviation 75.1300",
+     "7 motions compared, 2 differ, max deviation 1075.1300",
      6,  // the conversion's feed down ends on the source's rapid down: it feeds where that rapids
      "g28_middle.nc line 5: G28 returns to the reference point; the converter cannot know the "
      "work position after it"},
@@ -172,7 +172,7 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
                                      {"dos.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100."});
     const ReportSummary report = summarize(run.console);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(report.verdict, "7 motions compared, 2 differ, max deviation 75.1300");
+    EXPECT_EQ(report.verdict, "7 motions compared, 2 differ, max deviation 1075.1300");
     EXPECT_EQ(report.why,
               "dos.nc line 7: G28 returns to the reference point; the converter cannot know the "
               "work position after it");

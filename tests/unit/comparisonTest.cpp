@@ -119,6 +119,12 @@ TEST(CompareRuns, ComparesThePathsAsGeometry) {
          "G91 G0 Z5.\nG1 Z-10. F100\nG0 X100.\nG1 X0.0005\nG0 Z55.\n", 1,
          "a rapid through the part where the source feeds 100, though a feed of 0.0005 and a "
          "rapid follow at its end in both"},
+        // Home and the reference points lie above the work, with the tool lengths programs call, as
+        // on a machine: a move home goes up from wherever the program cuts or clears the part.
+        {"G0 X0 Y0\nG43 H1 Z20.\nZ10.\nG53 Z0\n", "G0 X0 Y0\nG43 H1 Z20.\nG53 Z0\n", 1,
+         "a dip before the move home that the conversion leaves out"},
+        {"G0 X0 Y0\nG43 H2 Z50.\nZ30.\nG28 Z50.\n", "G0 X0 Y0\nG43 H2 Z50.\nG28 Z50.\n", 1,
+         "... before a return to the reference point"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
