@@ -147,15 +147,13 @@ std::string makeValueText(std::mt19937_64& rng) {
     return text;
 }
 
-// The value of a word's text as the control reads it, by the longest leading number: a sign,
-// digits and one point; in thousandths in decimal-point mode when the text has no point at all.
-double referenceUnitRule(const std::string& text, bool decimalPoint) {
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) i = 1;
-    std::size_t end = i;
-    bool point = false;
+// The longest leading number of a word's text: a sign, digits and one point. False when it has
+// no digit; `point` says whether it has a point.
+bool leadingNumber(const std::string& text, double& value, bool& point) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::size_t end = sign;
     bool digit = false;
+    point = false;
     for (; end < text.size(); ++end) {
         if (text[end] >= '0' && text[end] <= '9') {
             digit = true;
@@ -165,36 +163,29 @@ double referenceUnitRule(const std::string& text, bool decimalPoint) {
             break;
         }
     }
+    value = 0.0;
+    if (!digit) return false;
+    std::from_chars(text.data() + sign, text.data() + end, value);
+    if (sign == 1) value = -value;
+    return true;
+}
+
+// The value of a word's text as the converter reads it, by the longest leading number; in
+// thousandths in decimal-point mode when the text has no point at all.
+double referenceUnitRule(const std::string& text, bool decimalPoint) {
     double value = 0.0;
-    if (digit) {
-        std::from_chars(text.data() + i, text.data() + end, value);
-        if (negative) value = -value;
-    }
+    bool point = false;
+    leadingNumber(text, value, point);
     const bool anyPoint = text.find('.') != std::string::npos;
     return decimalPoint && !anyPoint ? value / 1000.0 : value;
 }
 
-// The X word of a block as a control reads it: the longest leading number (a sign, digits and
-// one point), in thousandths in decimal-point mode when that number has no point; none when it
-// has no digit or lies beyond a billion.
+// The X word of a block as a control reads it: the longest leading number, in thousandths in
+// decimal-point mode when that number has no point; none when it has no digit or lies beyond a
+// billion.
 bool referenceControlValue(const std::string& text, bool decimalPoint, double& value) {
-    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    std::size_t end = i;
     bool point = false;
-    bool digit = false;
-    for (; end < text.size(); ++end) {
-        if (text[end] >= '0' && text[end] <= '9') {
-            digit = true;
-        } else if (text[end] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digit) return false;
-    std::from_chars(text.data() + i, text.data() + end, value);
-    if (i == 1) value = -value;
-    if (!(std::fabs(value) <= 1e9)) return false;
+    if (!leadingNumber(text, value, point) || !(std::fabs(value) <= 1e9)) return false;
     if (decimalPoint && !point) value /= 1000.0;
     return true;
 }

@@ -89,10 +89,6 @@ ArcFigures arcFiguresOf(const Motion& arc) {
     return figures;
 }
 
-double arcLength(const Motion& arc) {
-    return arcLength(arc, arcFiguresOf(arc));
-}
-
 double arcLength(const Motion& arc, const ArcFigures& figures) {
     const double radius = (figures.startRadius + figures.endRadius) / 2.0;
     const double inPlane = figures.sweep * radius;

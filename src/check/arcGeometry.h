@@ -50,7 +50,6 @@ struct ArcFigures {
 ArcFigures arcFiguresOf(const Motion& arc);
 
 // An arc's length: its sweep times its mean radius, combined with its travel across the plane.
-double arcLength(const Motion& arc);
 double arcLength(const Motion& arc, const ArcFigures& figures);
 
 constexpr int kMaxArcPieces = 4096;

@@ -815,14 +815,13 @@ bool compareRuns(ProgramRun& source, ProgramRun& converted, const CheckOptions& 
     Placer forward{paths[0], paths[1], true};
     Placer backward{paths[1], paths[0], false};
     RunState state;
-    const bool lockstep = options.lockstep;
     for (;;) {
         const long boundary[2] = {motionBoundary(paths[0], forward, backward),
                                   motionBoundary(paths[1], backward, forward)};
         if (boundary[0] >= 0 && boundary[1] >= 0) {
             for (int side = 0; side < 2; ++side)
                 paths[side].travelBase = paths[side].point(boundary[side] - 1).travel;
-            if (lockstep &&
+            if (options.lockstep &&
                 stepInLockstep(paths, boundary, forward, backward, state, options, comparison)) {
                 forget(paths[0], std::min(forward.next - kApartWindow, backward.piece - kBehind));
                 forget(paths[1], std::min(backward.next - kApartWindow, forward.piece - kBehind));

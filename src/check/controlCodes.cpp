@@ -78,14 +78,8 @@ ControlCodes sortCodes(const BlockWords& words, BlockEvents& events) {
     for (int i = 0; i < words.mCount; ++i)
         sortMWord(words.mCodes[i], codes, events);
     if (words.codesDropped) addNote(events, NoteKind::TooManyCodes);
-    constexpr char kUnmodelledAxes[] = {'A', 'B', 'C', 'U', 'V', 'W', 'E'};
-    std::uint32_t unmodelledMask = 0;
-    for (char letter : kUnmodelledAxes)
-        unmodelledMask |= letterBit(letter);
-    if ((words.letterMask & unmodelledMask) != 0) {
-        for (char letter : kUnmodelledAxes) {
-            if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
-        }
+    for (char letter : {'A', 'B', 'C', 'U', 'V', 'W', 'E'}) {
+        if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
     }
     for (std::uint32_t used = words.letterMask; used != 0; used &= used - 1) {
         const char letter = static_cast<char>('A' + std::countr_zero(used));
