@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "check/Control.h"
-#include "check/Vec3.h"
+#include "check/machine/Control.h"
+#include "check/path/Vec3.h"
 
 // What the command line asks of a check.
 struct CheckOptions {

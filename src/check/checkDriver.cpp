@@ -6,11 +6,12 @@
 
 #include "Version.h"
 #include "check/commandLine.h"
-#include "check/comparison.h"
-#include "check/motionFeed.h"
-#include "check/pathPicture.h"
+#include "check/compare/comparison.h"
 #include "check/programCopy.h"
-#include "check/report.h"
+#include "check/programFeed.h"
+#include "check/report/pathPicture.h"
+#include "check/report/report.h"
+#include "check/run/motionFeed.h"
 #include "textio/textInput.h"
 
 namespace {
@@ -83,6 +84,16 @@ int exitCodeOf(CheckStatus status) {
 
 namespace {
 
+// Compares the paths of the two programs of `run`, as its options ask.
+bool compareRuns(CheckRun& run, Comparison& comparison) {
+    ProgramFeed source(run.source);
+    ProgramFeed converted(run.converted);
+    const CompareSettings settings = {.tolerance = run.options.tolerance,
+                                      .all = run.options.all,
+                                      .lockstep = run.options.lockstep};
+    return compareRuns(source, converted, settings, comparison);
+}
+
 // The verdict of a finished comparison.
 CheckStatus verdictOf(const CheckRun& run) {
     if (run.comparison.runs > 0) return CheckStatus::Differ;
@@ -115,7 +126,7 @@ CheckStatus checkOnControl(CheckRun& run, Control control, bool skipDeleted, std
     if (!openProgram(run.source, run.options, 0, err)) return CheckStatus::Failed;
     if (!openProgram(run.converted, run.options, 1, err)) return CheckStatus::Failed;
     startRuns(run, control, skipDeleted);
-    if (!compareRuns(run.source, run.converted, run.options, run.comparison)) {
+    if (!compareRuns(run, run.comparison)) {
         reportReadFailure(run, err);
         return CheckStatus::Failed;
     }
@@ -323,7 +334,7 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
     run.deletes = deletes;
     const CheckOptions& options = run.options;
     if (!options.svg.empty() &&
-        !writePathPicture(options.svg, run.comparison, run.source, run.converted)) {
+        !writePathPicture(options.svg, run.comparison, run.source.name, run.converted.name)) {
         std::fprintf(err, "kovren-check: cannot write the picture %s\n", options.svg.c_str());
         return CheckStatus::Failed;
     }
@@ -355,7 +366,7 @@ bool compareTexts(std::string_view sourceText, std::string_view convertedText, C
     openMemoryInput(run.converted.source, convertedText);
     const Control control = run.options.controls[0] ? Control::Fanuc : Control::LinuxCnc;
     startRuns(run, control, false);
-    return compareRuns(run.source, run.converted, run.options, run.comparison);
+    return compareRuns(run, run.comparison);
 }
 
 void closeCheckRun(CheckRun& run) {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "check/CheckOptions.h"
-#include "check/Differences.h"
-#include "check/ProgramRun.h"
+#include "check/compare/Differences.h"
+#include "check/run/ProgramRun.h"
 
 // How a check ended. Only the entry point turns it into an exit status.
 enum class CheckStatus {

@@ -1,4 +1,4 @@
-#include "check/lockstep.h"
+#include "check/compare/lockstep.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "check/arcGeometry.h"
 #include "check/checkDriver.h"
+#include "check/path/arcGeometry.h"
 
 namespace {
 
