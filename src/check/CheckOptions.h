@@ -17,8 +17,10 @@ struct CheckOptions {
     std::string svg;           // --svg FILE: draw both paths there; empty: no picture
     bool controls[2] = {true, true};  // --control fanuc|linuxcnc: the control models to run, by
                                       // Control; both by default
-    bool lockstep = true;  // motions that agree closely are compared whole; false (for tests):
-                           // every motion point by point
-    bool help = false;     // -h, --help
-    bool version = false;  // --version
+    bool lockstep = true;       // motions that agree closely are compared whole; false (for tests):
+                                // every motion point by point
+    bool skipFarChords = true;  // false (for tests): every chord of an arc past the other path's
+                                // end is placed
+    bool help = false;          // -h, --help
+    bool version = false;       // --version
 };

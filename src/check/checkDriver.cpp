@@ -90,7 +90,8 @@ bool compareRuns(CheckRun& run, Comparison& comparison) {
     ProgramFeed converted(run.converted);
     const CompareSettings settings = {.tolerance = run.options.tolerance,
                                       .all = run.options.all,
-                                      .lockstep = run.options.lockstep};
+                                      .lockstep = run.options.lockstep,
+                                      .skipFarChords = run.options.skipFarChords};
     return compareRuns(source, converted, settings, comparison);
 }
 

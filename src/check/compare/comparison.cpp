@@ -638,6 +638,93 @@ bool placeNext(Placer& placer, long counterpart, RunState& state, const CompareS
                 comparison);
 }
 
+// The least distance from `p` to any point of an arc, in the arc's plane alone: its radius runs
+// between the start's and the end's, so every point lies in the ring between them.
+double ringDistance(const Vec3& p, const MotionSlot& arc) {
+    const PlaneAxes& axes = arc.figures.axes;
+    const double along = p[axes.first] - arc.motion.centre[axes.first];
+    const double up = p[axes.second] - arc.motion.centre[axes.second];
+    const double fromCentre = std::sqrt(along * along + up * up);
+    const double inner = std::min(arc.figures.startRadius, arc.figures.endRadius);
+    const double outer = std::max(arc.figures.startRadius, arc.figures.endRadius);
+    return std::max({0.0, fromCentre - outer, inner - fromCentre});
+}
+
+// The first of the chord ends `first` to `last` of `chords` that lies farthest from `p`, and its
+// distance. Their distance from a point rises and falls at most twice over a turn, so the ends
+// are looked at in steps of a 64th of the range, and one by one only around the steps that stand
+// out.
+double farthestChord(const ArcChords& chords, int first, int last, const Vec3& p, int& piece) {
+    constexpr int kSteps = 64;
+    const int step = std::max(1, (last - first) / kSteps);
+    std::vector<int> samples;
+    for (int at = first; at < last; at += step)
+        samples.push_back(at);
+    samples.push_back(last);
+    std::vector<double> apart(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        apart[i] = distance(chords.point(samples[i]), p);
+    double largest = -1.0;
+    piece = first;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const bool rises = i == 0 || apart[i] >= apart[i - 1];
+        const bool falls = i + 1 == samples.size() || apart[i] >= apart[i + 1];
+        if (!rises || !falls) continue;
+        const int low = i == 0 ? samples[i] : samples[i - 1];
+        const int high = i + 1 == samples.size() ? samples[i] : samples[i + 1];
+        for (int at = low; at <= high; ++at) {
+            const double d = distance(chords.point(at), p);
+            if (d > largest || (d == largest && at < piece)) {
+                largest = d;
+                piece = at;
+            }
+        }
+    }
+    return largest;
+}
+
+// Once the other path has ended, with all its points placed, and the cursor stands at its last
+// point, every later point of this path is placed there. An arc of this path that is being cut
+// into chords and lies more than three tolerances from that point everywhere would have each of
+// its chords filed as a place apart, of the same motion and cause, the cursor staying where it
+// is: the chords are passed over, and only the first of the farthest is filed, which leaves the
+// report as placing each would. So a program that runs on far beyond the other's end costs a few
+// points per motion, however finely its arcs are cut. False when the place could not be kept.
+bool passFarChords(Placer& placer, const Placer& other, RunState& state,
+                   const CompareSettings& options, Comparison& comparison) {
+    PathStream& from = placer.from;
+    PathStream& onto = placer.onto;
+    if (!options.skipFarChords || !from.arc || from.arcPiece != 1 || from.arcPieces < 4 ||
+        placer.next != from.size()) {
+        return true;
+    }
+    if (!onto.ended || onto.arc || onto.hasPending || other.next < onto.size()) return true;
+    const long last = onto.size() - 1;
+    if (last >= 1 && (placer.piece != last - 1 || placer.t < 1.0)) return true;
+    const MotionSlot& own =
+        from.motions[static_cast<std::size_t>(from.arcMotion - from.firstMotion)];
+    const MotionSlot& otherSlot = onto.slotOf(onto.point(last));
+    const double unit = placer.fromSource ? own.unit : otherSlot.unit;
+    const double tolerance = options.tolerance * unit;
+    const Vec3 end = onto.point(last).point;
+    if (!(ringDistance(end, own) > 3.0 * tolerance + kPointNoise)) return true;
+    int piece = 0;
+    const double largest = farthestChord(*from.arc, 2, from.arcPieces - 2, end, piece);
+    const Vec3 farthest = from.arc->point(piece);
+    Place place;
+    place.distance = largest;
+    place.piece = last >= 1 ? last - 1 : -1;
+    place.t = 1.0;
+    place.point = end;
+    from.arcPiece = from.arcPieces - 2;
+    addChord(from);
+    from.points[from.points.size() - 1].afterChords = true;
+    if (placer.fromSource) {
+        return file(state, 0, own, otherSlot, farthest, end, place, true, options, comparison);
+    }
+    return file(state, 1, otherSlot, own, end, farthest, place, true, options, comparison);
+}
+
 // The point where a path's next motion starts, when the comparison stands at the end of a motion
 // of that path: every earlier point placed on the other path, none of the motion after it, and
 // the other direction's cursor on the piece that ends there. -1 otherwise.
@@ -814,6 +901,10 @@ bool compareRuns(MotionSource& source, MotionSource& converted, const CompareSet
                               ? placeNext(forward, backward.next, state, options, comparison)
                               : placeNext(backward, forward.next, state, options, comparison);
         if (!kept) return false;
+        const bool passed = stepForward
+                                ? passFarChords(forward, backward, state, options, comparison)
+                                : passFarChords(backward, forward, state, options, comparison);
+        if (!passed) return false;
         if (source.failed() || converted.failed()) return false;
         // A direction with every point placed looks nothing up again: its cursor keeps no points
         // of the other path, which would otherwise be held to its end.

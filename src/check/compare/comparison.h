@@ -9,10 +9,12 @@
 
 // How two paths are compared.
 struct CompareSettings {
-    double tolerance = 0.001;  // a distance in space, in the source's units
-    bool all = false;          // keep every run of places where the paths part, not only the first
-    bool lockstep = true;      // motions that agree closely are compared whole; false (for tests):
-                               // every motion point by point
+    double tolerance = 0.001;   // a distance in space, in the source's units
+    bool all = false;           // keep every run of places where the paths part, not only the first
+    bool lockstep = true;       // motions that agree closely are compared whole; false (for tests):
+                                // every motion point by point
+    bool skipFarChords = true;  // past the end of a path that has ended, an arc far from it has
+                                // only its farthest chord filed; false (for tests): every chord
 };
 
 // One motion of a program's path as the program hands it to the comparison, with what the report
