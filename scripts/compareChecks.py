@@ -107,6 +107,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--corpus", default="")
     parser.add_argument("--scratch", required=True)
+    parser.add_argument("--differences", default="",
+                        help="a folder to keep every differing pair's two reports in")
     options = parser.parse_args()
     os.makedirs(options.scratch, exist_ok=True)
 
@@ -130,6 +132,13 @@ def main():
                 differences.append(found)
         count += len(pending)
 
+    if options.differences:
+        os.makedirs(options.differences, exist_ok=True)
+        for i, (case, first, second) in enumerate(differences):
+            for tag, result in (("old", first), ("new", second)):
+                with open(os.path.join(options.differences, "%04d.%s" % (i, tag)), "wb") as f:
+                    f.write(("%s %r status %d\n" % (case[0], case[3], result[2])).encode())
+                    f.write(result[0] + result[1])
     for case, first, second in differences[:10]:
         name, source, converted, args = case
         print("DIFFERENT: %s  args %r" % (name, args))

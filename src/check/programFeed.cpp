@@ -34,7 +34,7 @@ void ProgramFeed::next(PathMotion& slot) {
     slot.line = run.line;
     slot.index = run.motions - 1;
     slot.unit = unitFactor(run.state);
-    slot.position = slot.present ? slot.motion.end : run.state.machine;
+    slot.position = slot.present ? slot.motion.end : toolPosition(run.state);
     slot.hasHazard = run.hasHazard;
     slot.hazard = run.hasHazard ? run.hazard : Hazard{};
     slot.hasRounding = run.hasRounding;

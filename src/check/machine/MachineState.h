@@ -43,8 +43,10 @@ struct MachineState {
     std::array<double, kWorkOffsets> rotations{};  // G10 L2 R on LinuxCNC: degrees about Z, per
                                                    // work system, turning X and Y about its origin
     std::array<Vec3, kExtendedOffsets> extendedOffsets{};  // G54.1 P1 .. P300
-    Vec3 localShift{};                                     // G52
+    Vec3 localShift{};                                     // G52 (on LinuxCNC, G52 sets g92Shift)
     Vec3 g92Shift{};                                       // G92
+    Vec3 g92Stored{};  // LinuxCNC keeps the G92 shift in parameters 5211 .. 5213 as well: G92.2
+                       // clears the shift and keeps them, G92.3 takes the shift from them
     double activeLength = 0.0;   // the tool length G43/G44 selected; 0 after G49
     double appliedLength = 0.0;  // the tool length the machine's Z has taken up so far
     int toolNumber = 0;          // the last T word: the tool selected for the next M6

@@ -40,7 +40,8 @@ enum class NoteKind : std::uint8_t {
     OffsetRotation,         // G10 L2 R on a Fanuc-style control; on LinuxCNC, G10 L20 into a turned
                             // work system or an arc in G18 or G19 in one
     ArcTurns,               // G2/G3 P that the model cannot turn: below 1, or too many
-    WorkSystemUnknown,      // G59.1 .. G59.3 on a Fanuc-style control
+    CodeRefused,            // a G code (code in tenths) or an M code (minus its tenths) the
+                            // control stops at: it does not run the program
     ExtendedOffsetUnknown,  // G54.1 without a P in 1 .. 300
     TooManyCodes,           // more G or M words in one block than read
     MotionsCapped,          // a block that makes more motions than compared
@@ -50,6 +51,12 @@ struct NoteEvent {
     NoteKind kind = NoteKind::UnknownCode;
     int code = 0;  // the G code in tenths, the letter, the character or the number the note names
 };
+
+// Whether the control stops at the block that gave the note, before the block does anything: it
+// does not run the program.
+inline bool stopsControl(const NoteEvent& event) {
+    return event.kind == NoteKind::CodeRefused || event.kind == NoteKind::BlockRefused;
+}
 
 struct NoteEntry {
     NoteEvent event;

@@ -13,6 +13,14 @@ MachineState powerOn(const Vec3& start, Control control) {
     return state;
 }
 
+Vec3 toolPosition(const MachineState& state) {
+    if (state.placed) return state.machine;
+    Vec3 at;
+    for (int axis = 0; axis < 3; ++axis)
+        at[axis] = state.workOffsets[0][axis] + state.start[axis] * unitFactor(state);
+    return at;
+}
+
 Vec3 activeWorkOffset(const MachineState& state) {
     if (state.workOffset < kWorkOffsets) return state.workOffsets[state.workOffset];
     return state.extendedOffsets[state.workOffset - kWorkOffsets];

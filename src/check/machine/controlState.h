@@ -6,6 +6,10 @@
 // units) once the program first needs a position.
 MachineState powerOn(const Vec3& start, Control control = Control::Fanuc);
 
+// Where the tool stands, machine coordinates: before the program first needs a position, at the
+// start point in the frame the control starts in (G54 as it is now, no shift, no tool length).
+Vec3 toolPosition(const MachineState& state);
+
 // Millimetres per program unit.
 inline double unitFactor(const MachineState& state) {
     return state.inch ? 25.4 : 1.0;

@@ -122,11 +122,7 @@ void applyToolLength(GCode code, const BlockWords& words, MachineState& state,
 void selectWorkOffset(GCode code, const BlockWords& words, MachineState& state,
                       BlockEvents& events) {
     int index = (tenthsOf(code) - tenthsOf(GCode::G54)) / 10;  // G54 -> 0 .. G59 -> 5
-    if (code >= GCode::G59_1 && code <= GCode::G59_3) {
-        if (state.control == Control::Fanuc) {
-            addNote(events, NoteKind::WorkSystemUnknown, tenthsOf(code));
-            return;
-        }
+    if (code >= GCode::G59_1 && code <= GCode::G59_3) {  // LinuxCNC only: the others refuse them
         index = kFanucWorkOffsets + tenthsOf(code) - tenthsOf(GCode::G59_1);  // G59.1 -> 6
     } else if (code == GCode::G54_1) {
         const int p = words['P'].present ? wholeNumber(words['P'].value) : 0;
@@ -200,9 +196,7 @@ bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control c
 // are read in the program's units by then. A G52, G92, work offset or tool length the program
 // sets before it moves changes where later positions lie, not where the tool stands.
 void placeTool(MachineState& state) {
-    if (state.placed) return;
-    for (int axis = 0; axis < 3; ++axis)
-        state.machine[axis] = state.workOffsets[0][axis] + state.start[axis] * unitFactor(state);
+    state.machine = toolPosition(state);
     state.placed = true;
 }
 
@@ -239,14 +233,19 @@ void shiftToCurrent(const BlockWords& words, MachineState& state, BlockEvents& e
         if (!words[kAxisLetters[axis]].present) continue;
         state.g92Shift[axis] += program[axis] - axisValue(words, axis, state);
     }
+    state.g92Stored = state.g92Shift;
 }
 
+// G52 shifts the coordinates by the axis words' values. LinuxCNC keeps it in the G92 shift, which
+// it sets on the axes named (so that a G92 after it adds to it, and a G52 after a G92 replaces it).
+//   LinuxCNC, G92 shift X3: "G52 Y2" -> X3 Y2;  "G52 X5" -> X5
 void setLocalShift(const BlockWords& words, MachineState& state, BlockEvents& events) {
     events.shift = GCode::G52;
+    Vec3& shift = state.control == Control::LinuxCnc ? state.g92Shift : state.localShift;
     for (int axis = 0; axis < 3; ++axis) {
-        if (words[kAxisLetters[axis]].present)
-            state.localShift[axis] = axisValue(words, axis, state);
+        if (words[kAxisLetters[axis]].present) shift[axis] = axisValue(words, axis, state);
     }
+    if (state.control == Control::LinuxCnc) state.g92Stored = state.g92Shift;
 }
 
 // A work offset's value on one axis as G10 L2 (or L20 on a Fanuc-style control) writes it: the
@@ -319,11 +318,12 @@ void setWorkOffset(const BlockWords& words, MachineState& state, BlockEvents& ev
 // G4, G10, G28, G30, G52, G92, G92.1. True when one of them took the block's axis words.
 bool runNonModal(const ControlCodes& codes, const BlockWords& words, MachineState& state,
                  MotionQueue& queue, BlockEvents& events) {
-    if (codes.clearShift) {
+    if (codes.clearShift) {  // G92.1; LinuxCNC keeps G52 in the G92 shift, so it goes too
         state.g92Shift = Vec3{};
-        // LinuxCNC keeps G52 in the G92 shift, so G92.1 clears it too.
-        if (state.control == Control::LinuxCnc) state.localShift = Vec3{};
+        state.g92Stored = Vec3{};
     }
+    if (codes.suspendShift) state.g92Shift = Vec3{};           // G92.2 (LinuxCNC)
+    if (codes.restoreShift) state.g92Shift = state.g92Stored;  // G92.3 (LinuxCNC)
     if (!codes.axisUser) {
         if (!codes.dwell) return false;
         events.dwellWithX = words['X'].present;
@@ -669,8 +669,13 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     if (words.percentLine && state.begun) state.ended = true;
     if (!words.hasWords) return;
     state.begun = true;
-    const ControlCodes codes = sortCodes(words, events);
+    const ControlCodes codes = sortCodes(words, state.control, events);
     if (state.control == Control::LinuxCnc) noteRefusedBlock(events);
+    for (int i = 0; i < events.noteCount; ++i) {
+        if (!stopsControl(events.notes[i])) continue;
+        state.ended = true;  // the control stops here, before the block does anything
+        return;
+    }
     applyModalCodes(codes, words, state, events);
     if (needsPosition(words, codes, state.control)) placeTool(state);
     const bool axesTaken = runNonModal(codes, words, state, queue, events);

@@ -55,7 +55,8 @@ struct BlockEvents {
     bool axisMove = false;          // axis words moved the tool, in G90 or G91
 };
 
-// Runs one block on the control: its modal codes first (plane, units, tool length, work offset,
+// Runs one block on the control: a block the control refuses (stopsControl) ends the program
+// before it does anything; otherwise its modal codes first (plane, units, tool length, work offset,
 // G90/G91, G98/G99), then G4, G10, G28, G30, G52, G92 and G92.1, then the motion, then M2, M30.
 // The motions go into `queue`, replacing what was there; the state is that after the block.
 void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,

@@ -168,3 +168,16 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
     }
     return "hazard";
 }
+
+bool findPointlessWord(const BlockWords& words, std::string_view line,
+                       std::array<char, kHazardWordSize>& word) {
+    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'Q'}) {
+        const LetterWord& found = words[letter];
+        if (!found.present || found.point || found.value == 0.0) continue;
+        Hazard quoted;
+        quoteWord(line, found.spot, quoted);
+        word = quoted.word;
+        return true;
+    }
+    return false;
+}

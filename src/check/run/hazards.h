@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -31,3 +32,9 @@ bool spotRoundedWord(ProgramRole role, const BlockWords& words, std::string_view
 // What the hazard means, without its line. `firstIncrementalLine` is the line of the program's
 // first G91, or 0 when it has none.
 std::string hazardText(const Hazard& hazard, long firstIncrementalLine);
+
+// The first word a control that reads every number as written misreads where the program counts
+// numbers without a decimal point in thousandths: an X, Y, Z, I, J, K, R or Q word written without
+// a point whose value is not 0 ("X-7548" for -7.548). False when the block has none.
+bool findPointlessWord(const BlockWords& words, std::string_view line,
+                       std::array<char, kHazardWordSize>& word);

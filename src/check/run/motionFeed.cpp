@@ -17,8 +17,14 @@ bool isTooSmall(const Motion& motion, double tolerance) {
 void fileNotes(ProgramRun& run) {
     bool unmodelled = false;
     for (int i = 0; i < run.events.noteCount; ++i) {
-        addNote(run.notes, run.events.notes[i], run.line);
-        unmodelled |= mayMoveUnmodelled(run.events.notes[i]);
+        const NoteEvent& note = run.events.notes[i];
+        addNote(run.notes, note, run.line);
+        unmodelled |= mayMoveUnmodelled(note);
+        if (stopsControl(note) && !run.refusal.refused) {
+            run.refusal.refused = true;
+            run.refusal.line = run.line;
+            run.refusal.event = note;
+        }
     }
     if (unmodelled && run.notes.unmodelled++ == 0) run.notes.firstUnmodelled = run.line;
     run.events.noteCount = 0;
@@ -84,6 +90,17 @@ void skipBlock(ProgramRun& run) {
     run.hasHazard = true;
 }
 
+// A control that reads every number as written misreads a program that counts numbers without a
+// decimal point in thousandths: it does not run the program as meant.
+bool misreadsNumbers(ProgramRun& run) {
+    if (!run.thousandthsMeant || run.decimalPoint || run.refusal.refused) return false;
+    if (!findPointlessWord(run.words, run.block.text(), run.refusal.word)) return false;
+    run.refusal.refused = true;
+    run.refusal.pointless = true;
+    run.refusal.line = run.line;
+    return true;
+}
+
 // Reads and runs the next block. False at the end of the program or of the file.
 bool runNextBlock(ProgramRun& run) {
     if (run.state.ended) return false;
@@ -101,6 +118,10 @@ bool runNextBlock(ProgramRun& run) {
             return true;
         }
     }
+    if (misreadsNumbers(run)) {
+        run.state.ended = true;  // nothing it does from here on is what the program means
+        return true;
+    }
     runBlock(run.words, run.state, run.queue, run.events);
     recordEvents(run);
     recordDeletableMove(run);
@@ -113,7 +134,9 @@ void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const
                      Control control, bool skipDeleted) {
     run.role = role;
     run.skipDeleted = skipDeleted;
-    run.decimalPoint = decimalPoint;
+    // -d is a setting of a Fanuc-style control; LinuxCNC reads every number as written.
+    run.thousandthsMeant = decimalPoint;
+    run.decimalPoint = decimalPoint && control == Control::Fanuc;
     run.state = powerOn(start, control);
 }
 

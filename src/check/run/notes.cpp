@@ -33,9 +33,7 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::ArcWithoutCentre:  // a control stops at it, where the model feeds straight
         case NoteKind::OffsetRotation:
         case NoteKind::ArcTurns:
-        case NoteKind::WorkSystemUnknown:
         case NoteKind::ProgramRepeats:
-        case NoteKind::BlockRefused:
         // Offsets the model does not keep (G10 L1 sets a tool length, L10 a tool table entry),
         // an extended work offset it does not know, and holes or motions it leaves out: what
         // follows may lie elsewhere on a control.
@@ -123,7 +121,8 @@ std::string noteText(const NoteEvent& event) {
         case NoteKind::RepeatedWord:
             return letterText(code) + " appears twice in a block; the last one counts";
         case NoteKind::BlockRefused:
-            return "LinuxCNC stops at a block with two codes of one group or a word twice";
+            return "LinuxCNC stops at a block with two codes of one group or a word twice: it "
+                   "stops here";
         case NoteKind::AxisWordsShared:
             return codeText('G', code) + " takes the block's axis words; its motion code does not";
         case NoteKind::CentreWordMissing:
@@ -163,8 +162,9 @@ std::string noteText(const NoteEvent& event) {
         case NoteKind::ArcTurns:
             return "G2/G3 P" + std::to_string(code) +
                    " asks for fewer than one turn or too many, which is not modelled";
-        case NoteKind::WorkSystemUnknown:
-            return codeText('G', code) + " is no work system on a Fanuc-style control";
+        case NoteKind::CodeRefused:
+            return code < 0 ? codeText('M', -code) + " is no code of this control: it stops here"
+                            : codeText('G', code) + " is no code of this control: it stops here";
         case NoteKind::ToolLengthUnknown:
             return "G43/G44 with neither H nor a tool number: no tool length";
         case NoteKind::ExtendedOffsetUnknown:
