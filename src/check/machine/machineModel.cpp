@@ -154,7 +154,10 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
     if (words['T'].present) state.toolNumber = wholeNumber(words['T'].value);
     if (codes.toolChange) state.spindleTool = state.toolNumber;
     if (words['H'].present) state.lengthRegister = wholeNumber(words['H'].value);
-    if (codes.length) applyToolLength(*codes.length, words, state, events);
+    if (codes.length) {
+        applyToolLength(*codes.length, words, state, events);
+        events.lengthChange = codes.length;
+    }
     if (codes.workSystem) selectWorkOffset(*codes.workSystem, words, state, events);
     if (codes.distance) {
         state.incremental = codes.distance == GCode::G91;

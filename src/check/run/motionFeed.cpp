@@ -33,15 +33,9 @@ void fileNotes(ProgramRun& run) {
 // Files the notes and the hazard of what the control has just done for the current block.
 void recordEvents(ProgramRun& run) {
     fileNotes(run);
+    run.hasHazard = trackHazards(run.role, run.words, run.events, run.state, run.line, run.motions,
+                                 run.hazards, run.hazard);
     Hazard hazard;
-    if (spotHazard(run.role, run.words, run.events, run.state, run.absoluteSeen, run.block.text(),
-                   hazard)) {
-        hazard.line = run.line;
-        hazard.stamp = run.motions;
-        run.hazard = hazard;
-        run.hasHazard = true;
-        run.absoluteSeen |= hazard.kind == HazardKind::IncrementsInAbsolute;
-    }
     if (spotRoundedWord(run.role, run.words, run.block.text(), hazard)) {
         hazard.line = run.line;
         hazard.stamp = run.motions;
@@ -52,10 +46,6 @@ void recordEvents(ProgramRun& run) {
     }
     if (run.state.chosenIncremental && run.firstIncrementalLine == 0) {
         run.firstIncrementalLine = run.line;
-        // Once the program has selected G91, moves made before it no longer explain what follows.
-        if (run.hasHazard && run.hazard.kind == HazardKind::IncrementsInAbsolute) {
-            run.hasHazard = false;
-        }
     }
 }
 
@@ -83,10 +73,8 @@ void skipBlock(ProgramRun& run) {
     run.queue.motions.clear();
     run.queue.next = 0;
     run.queue.holes = HoleRepeat{};
-    run.hazard = Hazard{};
-    run.hazard.kind = HazardKind::BlockSkipped;
-    run.hazard.line = run.line;
-    run.hazard.stamp = run.motions;
+    trackSkippedBlock(run.line, run.motions, run.hazards);
+    run.hazard = run.hazards.sticky;
     run.hasHazard = true;
 }
 
