@@ -95,6 +95,13 @@ bool runNextBlock(ProgramRun& run) {
     const ReadResult read = readBlock(run.source, run.block);
     if (read != ReadResult::Block) {
         run.readFailed = read == ReadResult::Error;
+        // LinuxCNC stops at the end of a tape that was opened and never closed.
+        if (run.state.tapeOpened && run.state.control == Control::LinuxCnc && !run.readFailed &&
+            !run.refusal.refused) {
+            run.refusal.refused = true;
+            run.refusal.line = run.line;
+            run.refusal.event = {NoteKind::ControlStops, kTapeNotClosed};
+        }
         return false;
     }
     ++run.line;
