@@ -129,6 +129,8 @@ void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const
                      Control control, bool skipDeleted) {
     run.role = role;
     run.skipDeleted = skipDeleted;
+    // Loops and calls read lines again: they must come as they came the first time.
+    run.source.keepCarriageReturns = true;
     // -d is a setting of a Fanuc-style control; LinuxCNC reads every number as written.
     run.thousandthsMeant = decimalPoint;
     run.decimalPoint = decimalPoint && control == Control::Fanuc;
