@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "check/machine/Control.h"
 #include "check/path/Vec3.h"
@@ -21,6 +22,10 @@ struct CheckOptions {
                                 // every motion point by point
     bool skipFarChords = true;  // false (for tests): every chord of an arc past the other path's
                                 // end is placed
-    bool help = false;          // -h, --help
-    bool version = false;       // --version
+    std::vector<std::string> paths;  // --path DIR: folders a called program's file is looked for
+                                     // in, after the folder of the program that calls it
+    long maxBlocks = 50'000'000;     // --max-blocks N: blocks a program may run, loops and calls
+                                     // counted, before it is followed no further
+    bool help = false;               // -h, --help
+    bool version = false;            // --version
 };

@@ -1,5 +1,6 @@
 #include "check/checkDriver.h"
 
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "check/programFeed.h"
 #include "check/report/pathPicture.h"
 #include "check/report/report.h"
+#include "check/run/language.h"
 #include "check/run/motionFeed.h"
 #include "check/run/notes.h"
 #include "textio/textInput.h"
@@ -19,7 +21,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T] [--all]\n"
-    "                    [--svg FILE] [--control fanuc|linuxcnc]\n";
+    "                    [--svg FILE] [--control fanuc|linuxcnc] [--path DIR] [--max-blocks N]\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -35,6 +37,10 @@ constexpr char kHelp[] =
     "  --svg FILE     draw both paths into FILE (SVG): top and side view, places marked\n"
     "  --control C    run on one control model only, fanuc or linuxcnc (default both: the\n"
     "                 paths agree only when they agree on each)\n"
+    "  --path DIR     also look for a called program's file in DIR (after the folder of the\n"
+    "                 program that calls it); may be given more than once\n"
+    "  --max-blocks N follow a program for at most N blocks, each run of a loop counted\n"
+    "                 (default 50000000); a program that runs longer leaves the verdict open\n"
     "  -h, --help     show this text\n"
     "  --version      show the program's name and version\n"
     "\n"
@@ -42,7 +48,8 @@ constexpr char kHelp[] =
     "Exit status: 0 the paths agree, 1 they part somewhere, 2 usage error or unreadable "
     "file,\n"
     "3 cannot decide: the paths agree as far as they are modelled, but a block that may move\n"
-    "the tool is not (a parameter, a subprogram or macro call, an unknown code).\n";
+    "the tool is not (an unknown code, a program called that is nowhere, a loop that does not\n"
+    "end), or no control model runs the programs as they are meant.\n";
 
 // Opens program `side` of the command line, from its copy when it has one.
 bool openProgram(ProgramRun& run, const CheckOptions& options, int side, std::FILE* err) {
@@ -130,12 +137,26 @@ int weightOf(CheckStatus status) {
     }
 }
 
-void startRuns(CheckRun& run, Control control, bool skipDeleted) {
+// `beside`: a called program may be read from a file beside the program (not for programs held in
+// memory).
+void startRuns(CheckRun& run, Control control, bool skipDeleted, bool beside = true) {
     const CheckOptions& options = run.options;
     startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start, control,
                     skipDeleted);
     startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start,
                     control, skipDeleted);
+    for (int side = 0; side < 2; ++side) {
+        // A called program's file is looked for beside the program that calls it, then in the
+        // folders of --path.
+        std::vector<std::string> folders;
+        if (beside) {
+            const std::filesystem::path folder =
+                std::filesystem::path(options.names[side]).parent_path();
+            folders.push_back(folder.empty() ? "." : folder.string());
+            folders.insert(folders.end(), options.paths.begin(), options.paths.end());
+        }
+        startLanguage(side == 0 ? run.source : run.converted, folders, options.maxBlocks);
+    }
     run.source.deletes = run.converted.deletes = &run.deletes;
     if (!options.svg.empty()) run.comparison.trace = &run.trace;
     run.shown = control;
@@ -445,7 +466,7 @@ bool compareTexts(std::string_view sourceText, std::string_view convertedText, C
     openMemoryInput(run.source.source, sourceText);
     openMemoryInput(run.converted.source, convertedText);
     const Control control = run.options.controls[0] ? Control::Fanuc : Control::LinuxCnc;
-    startRuns(run, control, false);
+    startRuns(run, control, false, false);
     return compareRuns(run, run.comparison);
 }
 

@@ -19,6 +19,17 @@ bool readTolerance(std::string_view text, double& tolerance) {
     return true;
 }
 
+// "1000000" -> 1000000; anything that is not a whole number from 1 up -> false.
+bool readCount(std::string_view text, long& count) {
+    long value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 1) {
+        return false;
+    }
+    count = value;
+    return true;
+}
+
 // "fanuc" or "linuxcnc": only that control model is run.
 bool readControl(std::string_view text, CheckOptions& options) {
     for (int i = 0; i < kControls; ++i) {
@@ -51,7 +62,7 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
     } else if (argument == "--version") {
         options.version = true;
     } else if (argument == "-s" || argument == "--tolerance" || argument == "--svg" ||
-               argument == "--control") {
+               argument == "--control" || argument == "--path" || argument == "--max-blocks") {
         if (i + 1 >= argc) {
             error = std::string(argument) + " needs a value";
             return -1;
@@ -62,6 +73,14 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
             if (!readControl(argv[i + 1], options)) {
                 error =
                     "--control needs fanuc or linuxcnc, not \"" + std::string(argv[i + 1]) + "\"";
+                return -1;
+            }
+        } else if (argument == "--path") {
+            options.paths.emplace_back(argv[i + 1]);
+        } else if (argument == "--max-blocks") {
+            if (!readCount(argv[i + 1], options.maxBlocks)) {
+                error = "--max-blocks needs a whole number of at least 1, not \"" +
+                        std::string(argv[i + 1]) + "\"";
                 return -1;
             }
         } else if (argument == "--svg") {

@@ -42,6 +42,7 @@ struct BlockFacts {
     bool hasWords = false;
     bool blockDelete = false;  // the block begins with "/": a control skips it with the switch on
     bool percentLine = false;  // a line that begins with "%": the start or the end of the tape
+    bool oWord = false;        // an O word: a program number, or an o-word's label
     ReadProblem problem = ReadProblem::None;
     char problemLetter = 0;         // the letter of the word that made the block unreadable
     unsigned char strangeChar = 0;  // the first character that is neither a word nor a comment

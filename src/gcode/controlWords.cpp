@@ -172,8 +172,10 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
         std::size_t next = number.end;
         while (next < line.size() && isBlank(line[next]))
             ++next;
-        const bool keyword = next < line.size() && (isUpper(line[next]) || isLower(line[next]));
-        words.problem = keyword ? ReadProblem::MacroText : ReadProblem::LetterAlone;
+        // "X#1", "X[#1+2]", "XSIN[30]", "o<pocket> call": a value a control works out
+        const bool macro = next < line.size() && (isUpper(line[next]) || isLower(line[next]) ||
+                                                  isMacroChar(line[next]));
+        words.problem = macro || letter == 'O' ? ReadProblem::MacroText : ReadProblem::LetterAlone;
         words.problemLetter = letter;
         return line.size();
     }
@@ -194,7 +196,9 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
                     words);
             break;
         case 'N':  // block numbers and program numbers play no part in the path
+            break;
         case 'O':
+            words.oWord = true;
             break;
         default: {
             LetterWord& word = words[letter];

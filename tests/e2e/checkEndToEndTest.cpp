@@ -190,24 +190,25 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
         const char* line;  // the report's second line
     };
     const Row rows[] = {
-        // A control sets #1 and moves X to 20 by it; the model reads neither block.
-        {"G90 G1 X5.\n#1=20.\nX#1\nM30\n", "G91 G1 X5.\n#1=15.\nX#1\nM30\n", 3,
-         "cannot decide: source.nc line 2 may move the tool in a way not modelled (2 blocks)"},
-        // M98 runs subprogram 1000, which may move anywhere; the model does not follow it.
-        {"G90 G1 X5.\nM98 P1000\nM30\n", "G91 G1 X5.\nM98 P1000\nM30\n", 3,
+        // #5001 is a Fanuc-style control's own position variable, which the model does not keep.
+        {"G90 G1 X5. F100\n#1=#5001\nX[#1+6.]\nM30\n",
+         "G91 G1 X5. F100\n#1=#5001\nX[#1+1.]\nM30\n", 3,
+         "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
+        // M98 runs program 1000, which is neither in the program nor beside it.
+        {"G90 G1 X5. F100\nM98 P1000\nM30\n", "G91 G1 X5. F100\nM98 P1000\nM30\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
         // M198 runs subprogram 1000 from an external device, which the model does not follow
         // either.
-        {"G90 G1 X5.\nM198 P1000\nM30\n", "G91 G1 X5.\nM198 P1000\nM30\n", 3,
+        {"G90 G1 X5. F100\nM198 P1000\nM30\n", "G91 G1 X5. F100\nM198 P1000\nM30\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
-        // An O-word call runs a named subroutine on a control that has them.
-        {"G90 G1 X5.\no100 call\nM30\n", "G91 G1 X5.\no100 call\nM30\n", 3,
+        // An O-word call of a subroutine that is nowhere (a Fanuc-style control has no o-words).
+        {"G90 G1 X5. F100\no100 call\nM30\n", "G91 G1 X5. F100\no100 call\nM30\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
         // G5.1 is outside the model: a control may run it as a motion.
-        {"G90 G1 X5.\nG5.1 X6.\nM30\n", "G91 G1 X5.\nG5.1 X1.\nM30\n", 3,
+        {"G90 G1 X5. F100\nG5.1 X6.\nM30\n", "G91 G1 X5. F100\nG5.1 X1.\nM30\n", 3,
          "cannot decide: source.nc line 2 may move the tool in a way not modelled"},
         // The paths part at X before the macro: that is a difference whatever the macro does.
-        {"G90 G1 X5.\nG65 P9000\nM30\n", "G91 G1 X6.\nG65 P9000\nM30\n", 1,
+        {"G90 G1 X5. F100\nG65 P9000\nM30\n", "G91 G1 X6. F100\nG65 P9000\nM30\n", 1,
          "also not modelled: source.nc line 2 may move the tool in a way not modelled"},
         // G10 L1 sets tool 1's length to 30 on a control; the model keeps its own, so a
         // conversion that loses the block would agree while a control runs it 45 off.
@@ -228,13 +229,13 @@ TEST(CheckPairs, BlocksNotModelledLeaveTheVerdictOpen) {
          "cannot decide: converted.nc line 3 may move the tool in a way not modelled"},
         // A second decimal point stops a control at the block; the model would read X1.0 and
         // go on. A program number written ":1" is read by a control and moves nothing.
-        {"G90 G1 X5.\nX6.\nM30\n", "G91 G1 X5.\nX1.0.5\nM30\n", 3,
+        {"G90 G1 X5. F100\nX6.\nM30\n", "G91 G1 X5. F100\nX1.0.5\nM30\n", 3,
          "cannot decide: converted.nc line 2 may move the tool in a way not modelled"},
         {":1\nG90 G1 X5.\nM30\n", ":1\nG91 G1 X5.\nM30\n", 0, ""},
         // G97 (and G96, G93) set how fast the spindle turns or the tool feeds, not where it goes.
-        {"G90 G1 X5.\nG97 S1000 M3\nX6.\nM30\n", "G91 G1 X5.\nG97 S1000 M3\nX1.\nM30\n", 0, ""},
+        {"G90 G1 X5. F100\nG97 S1000 M3\nX6.\nM30\n", "G91 G1 X5. F100\nG97 S1000 M3\nX1.\nM30\n", 0, ""},
         // G67 only ends a modal macro call and moves nothing.
-        {"G90 G1 X5.\nG67\nM30\n", "G91 G1 X5.\nG67\nM30\n", 0, ""},
+        {"G90 G1 X5. F100\nG67\nM30\n", "G91 G1 X5. F100\nG67\nM30\n", 0, ""},
     };
     ScratchDir scratch;
     for (const Row& row : rows) {

@@ -45,6 +45,8 @@ inline CheckCase readCheckCase(const std::uint8_t* data, std::size_t size) {
     c.options.controls[1] = (flags & 4) != 0;
     c.options.all = (flags & 8) != 0;
     c.options.start = {static_cast<double>(flags >> 4), 0.0, 100.0};
+    // A program that loops for ever runs to this many blocks: a fuzz case is checked in a blink.
+    c.options.maxBlocks = 20000;
     return c;
 }
 

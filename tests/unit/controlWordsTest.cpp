@@ -143,7 +143,7 @@ TEST(ReadBlockWords, BlocksTheControlCannotReadAreMarked) {
         {"G0 X\n", ReadProblem::LetterAlone, 'X'},
         {"G0 X-\n", ReadProblem::LetterAlone, 'X'},
         {"#1=2.5\n", ReadProblem::MacroText, 0},
-        {"G0 X[#1+2]\n", ReadProblem::LetterAlone, 'X'},
+        {"G0 X[#1+2]\n", ReadProblem::MacroText, 'X'},
         {"IF [#1 GT 2] GOTO 10\n", ReadProblem::MacroText, 'I'},
         {"o100 sub\n", ReadProblem::MacroText, 'S'},
         {"G0 X12345678901\n", ReadProblem::NumberTooLarge, 'X'},

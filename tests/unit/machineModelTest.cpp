@@ -70,7 +70,7 @@ TEST(MachineModel, ModalState) {
          "G0 beside G80 in a safe-start block"},
         {"G0 X1.\nM30\nX2.\n", "R 1,0,0", "M30 ends the program"},
         {"G0 X1.\nM99\nX2.\n", "R 1,0,0", "M99 in a main program ends it too"},
-        {"G0 X1. Y#1\nX2.\n", "R 2,0,0", "a block with a parameter is passed over"},
+        {"G0 X1. Y#1\nX2.\n", "R 1,0,0; R 2,0,0", "#1 is vacant as a Fanuc-style control starts: Y#1 is no word"},
         {"G4 X2.\nG0 Y1.\n", "R 0,1,0", "G4 X is a dwell time"},
     };
     expectPaths(rows, std::size(rows));

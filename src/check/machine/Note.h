@@ -42,13 +42,17 @@ enum class NoteKind : std::uint8_t {
     ArcTurns,               // G2/G3 P that the model cannot turn: below 1, or too many
     CodeRefused,            // a G code (code in tenths) or an M code (minus its tenths) the
                             // control stops at: it does not run the program
-    ControlStops,           // LinuxCNC stops at a block it cannot run (code: a StopReason)
+    ControlStops,           // the control stops at a block it cannot run (code: a StopReason)
+    ProgramMissing,         // a called program found neither in the program nor beside it
+    BlocksCapped,           // the program runs more blocks than followed (a loop that does
+                            // not end)
+    MacroUnmodelled,        // a system variable or setting the virtual control does not keep
     ExtendedOffsetUnknown,  // G54.1 without a P in 1 .. 300
     TooManyCodes,           // more G or M words in one block than read
     MotionsCapped,          // a block that makes more motions than compared
 };
 
-// Why LinuxCNC stops at a block that names only codes it knows.
+// Why a control stops at a block that names only codes it knows.
 enum StopReason : int {
     kAxisWordsUnused = 1,  // axis words with G80, or with no motion code in force and none that
                            // takes them
@@ -60,6 +64,15 @@ enum StopReason : int {
                            // nor M2, M30
     kMachineIncremental,   // G53 while G91 is in force
     kDwellWithoutP,        // G4 without P
+    kMacroSyntax,          // a parameter, expression or flow word it cannot read
+    kOtherDialect,         // macros of the other kind of control
+    kDivision,             // a division by zero
+    kDomain,               // a function of a number outside its range (SQRT[-1])
+    kUnknownName,          // a named parameter read before it is set
+    kNoParameter,          // a parameter number the control does not have
+    kReadOnly,             // a parameter the program may not set
+    kCallTooDeep,          // calls within calls beyond what a control keeps
+    kFlowUnmatched,        // an end, return, break or else without what it ends
 };
 
 struct NoteEvent {

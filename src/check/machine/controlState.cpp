@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "check/machine/machineTables.h"
+
 MachineState powerOn(const Vec3& start, Control control) {
     MachineState state;
     state.start = start;
@@ -62,4 +64,90 @@ int activeRadiusRegister(const MachineState& state) {
     if (state.compensation == CutterCompensation::Off) return 0;
     if (state.radiusGiven) return state.radiusRegister;
     return state.control == Control::LinuxCnc ? state.spindleTool : 0;
+}
+
+namespace {
+
+constexpr int kFirstOffsetParameter = 5221;
+constexpr int kOffsetParameters = 20;  // to a work system
+
+// Where the tool stands in program coordinates, as a G90 word would take it there.
+Vec3 programPositionOf(const MachineState& state) {
+    const Vec3 origin = programOrigin(state);
+    Vec3 fromOrigin;
+    for (int axis = 0; axis < 3; ++axis)
+        fromOrigin[axis] = toolPosition(state)[axis] - origin[axis];
+    return turnedAboutZ(fromOrigin, -activeRotation(state));
+}
+
+}  // namespace
+
+bool systemParameter(const MachineState& state, int number, double& value) {
+    const double unit = unitFactor(state);
+    value = 0.0;
+    if (number >= 5161 && number <= 5169) {
+        if (number <= 5163) value = referencePoint(0)[number - 5161] / unit;
+        return true;
+    }
+    if (number >= 5181 && number <= 5189) {
+        if (number <= 5183) value = referencePoint(1)[number - 5181] / unit;
+        return true;
+    }
+    if (number == 5210) {
+        value = state.g92Stored == Vec3{} ? 0.0 : 1.0;
+        return true;
+    }
+    if (number >= 5211 && number <= 5219) {
+        if (number <= 5213) value = state.g92Stored[number - 5211] / unit;
+        return true;
+    }
+    if (number == 5220) {
+        value = state.workOffset < kWorkOffsets ? state.workOffset + 1 : 1;
+        return true;
+    }
+    const int last = kFirstOffsetParameter + kOffsetParameters * kWorkOffsets - 1;
+    if (number >= kFirstOffsetParameter && number <= last) {
+        const int system = (number - kFirstOffsetParameter) / kOffsetParameters;
+        const int item = (number - kFirstOffsetParameter) % kOffsetParameters;
+        if (item < 3) value = state.workOffsets[system][item] / unit;
+        if (item == 9) value = state.rotations[system];
+        return true;
+    }
+    if (number == 5400) {
+        value = state.spindleTool;
+        return true;
+    }
+    if (number >= 5401 && number <= 5409) {
+        if (number == 5403) value = state.activeLength / unit;
+        return true;
+    }
+    if (number >= 5420 && number <= 5428) {
+        if (number <= 5422) value = programPositionOf(state)[number - 5420] / unit;
+        return true;
+    }
+    return false;
+}
+
+bool setSystemParameter(MachineState& state, int number, double value) {
+    const double unit = unitFactor(state);
+    if (number >= 5211 && number <= 5213) {
+        state.g92Stored[number - 5211] = value * unit;
+        return true;
+    }
+    const int last = kFirstOffsetParameter + kOffsetParameters * kWorkOffsets - 1;
+    if (number < kFirstOffsetParameter || number > last) return false;
+    const int system = (number - kFirstOffsetParameter) / kOffsetParameters;
+    const int item = (number - kFirstOffsetParameter) % kOffsetParameters;
+    // LinuxCNC takes a work system's parameters up when the system is next chosen: the one in
+    // force keeps its offset until then, which the virtual machine does not follow.
+    if (system == state.workOffset) return false;
+    if (item < 3) {
+        state.workOffsets[system][item] = value * unit;
+        return true;
+    }
+    if (item == 9) {
+        state.rotations[system] = value;
+        return true;
+    }
+    return false;
 }

@@ -36,3 +36,15 @@ Vec3 programOrigin(const MachineState& state);
 // Fanuc-style control takes D0 and LinuxCNC the tool in the spindle.
 //   T1 M6, G41:  Fanuc 0 (no offset)    LinuxCNC 1
 int activeRadiusRegister(const MachineState& state);
+
+// LinuxCNC's system parameter `number` as the machine holds it, in program units: 5161 .. 5169
+// and 5181 .. 5189 the reference points, 5210 .. 5219 the G92 shift, 5220 the work system in force
+// (1 .. 9), 5221 .. 5390 the work offsets (20 to a system: X, Y, Z, A .. W, R), 5400 the tool in
+// the spindle and 5401 .. 5409 its offsets, 5420 .. 5428 where the tool stands in program
+// coordinates. False for any other number.
+bool systemParameter(const MachineState& state, int number, double& value);
+
+// Sets the X, Y, Z or R of a work system not in force (5221 .. 5390), which it takes when it is
+// next chosen, or the G92 shift's X, Y, Z (5211 .. 5213) as G92.3 takes them up. False for a
+// parameter the virtual machine does not let a program set.
+bool setSystemParameter(MachineState& state, int number, double value);

@@ -10,6 +10,7 @@
 #include "check/machine/machineModel.h"
 #include "check/path/Hazard.h"
 #include "check/run/BlockDelete.h"
+#include "check/run/LanguageState.h"
 #include "check/run/hazards.h"
 #include "gcode/BlockWords.h"
 
@@ -51,7 +52,8 @@ struct ProgramRun {
     NoteTable notes;
     BlockDeleteLedger* deletes = nullptr;  // shared by both programs of a check, when kept
     bool skipDeleted = false;              // the block delete switch is on: "/" blocks are skipped
-    Refusal refusal;        // the first block this control stops at, or the first word it misreads
-    bool finished = false;  // no motion is left: M2, M30, M99 or the end of the file
+    Refusal refusal;         // the first block this control stops at, or the first word it misreads
+    LanguageState language;  // parameters, loops and calls
+    bool finished = false;   // no motion is left: M2, M30, M99 or the end of the file
     bool readFailed = false;  // the file could not be read to its end
 };

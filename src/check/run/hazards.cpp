@@ -234,6 +234,9 @@ bool findPointlessWord(const BlockWords& words, std::string_view line,
         Hazard quoted;
         quoteWord(line, found.spot, quoted);
         word = quoted.word;
+        if (!found.spot.found()) {  // a word of a block read with its macros
+            std::snprintf(word.data(), word.size(), "%c%.0f", letter, found.value);
+        }
         return true;
     }
     return false;

@@ -1,7 +1,9 @@
 #include "check/run/motionFeed.h"
 
+#include "check/machine/controlCodes.h"
 #include "check/machine/controlState.h"
 #include "check/path/arcGeometry.h"
+#include "check/run/language.h"
 #include "check/run/notes.h"
 #include "gcode/controlWords.h"
 #include "textio/textInput.h"
@@ -92,20 +94,29 @@ bool misreadsNumbers(ProgramRun& run) {
 // Reads and runs the next block. False at the end of the program or of the file.
 bool runNextBlock(ProgramRun& run) {
     if (run.state.ended) return false;
-    const ReadResult read = readBlock(run.source, run.block);
+    const ReadResult read = readProgramLine(run);
     if (read != ReadResult::Block) {
         run.readFailed = read == ReadResult::Error;
-        // LinuxCNC stops at the end of a tape that was opened and never closed.
-        if (run.state.tapeOpened && run.state.control == Control::LinuxCnc && !run.readFailed &&
-            !run.refusal.refused) {
+        if (run.language.capped) {
+            run.events = BlockEvents{};
+            addNote(run.events, NoteKind::BlocksCapped);
+            fileNotes(run);
+        } else if (run.language.file != 0 && !run.readFailed && !run.refusal.refused) {
+            // A subprogram's file that ends before its subprogram does.
+            run.refusal.refused = true;
+            run.refusal.line = run.line;
+            run.refusal.event = {NoteKind::ControlStops, kFlowUnmatched};
+        } else if (run.state.tapeOpened && run.state.control == Control::LinuxCnc &&
+                   !run.readFailed && !run.refusal.refused) {
+            // LinuxCNC stops at the end of a tape that was opened and never closed.
             run.refusal.refused = true;
             run.refusal.line = run.line;
             run.refusal.event = {NoteKind::ControlStops, kTapeNotClosed};
         }
         return false;
     }
-    ++run.line;
-    readBlockWords(run.block.text(), run.decimalPoint, run.line == 1, run.words, run.scratch);
+    readBlockWords(run.block.text(), run.decimalPoint, run.line == 1 && run.language.file == 0,
+                   run.words, run.scratch);
     if (run.words.blockDelete && run.words.hasWords) {
         if (run.deletes != nullptr) run.deletes->seen = true;
         if (run.skipDeleted) {
@@ -113,11 +124,17 @@ bool runNextBlock(ProgramRun& run) {
             return true;
         }
     }
+    if (needsLanguage(run.words) && !runLanguage(run)) {
+        // A flow statement, or a block the control stops at or the model does not follow.
+        fileNotes(run);
+        return true;
+    }
     if (misreadsNumbers(run)) {
         run.state.ended = true;  // nothing it does from here on is what the program means
         return true;
     }
     runBlock(run.words, run.state, run.queue, run.events);
+    finishLanguageBlock(run);
     recordEvents(run);
     recordDeletableMove(run);
     return true;
@@ -135,6 +152,7 @@ void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const
     run.thousandthsMeant = decimalPoint;
     run.decimalPoint = decimalPoint && control == Control::Fanuc;
     run.state = powerOn(start, control);
+    startLanguage(run, {"."}, kDefaultMaxBlocks);
 }
 
 bool nextMotion(ProgramRun& run, double tolerance, Motion& motion) {

@@ -30,6 +30,9 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
         case NoteKind::AxisNotModelled:
         case NoteKind::TooManyCodes:
         case NoteKind::CentreWordMissing:
+        case NoteKind::ProgramMissing:
+        case NoteKind::BlocksCapped:
+        case NoteKind::MacroUnmodelled:
         case NoteKind::ArcWithoutCentre:  // a control stops at it, where the model feeds straight
         case NoteKind::OffsetRotation:
         case NoteKind::ArcTurns:
@@ -74,6 +77,24 @@ std::string stopText(int reason) {
             return "G53 in G91";
         case kDwellWithoutP:
             return "G4 without P";
+        case kMacroSyntax:
+            return "a parameter, expression or flow word it cannot read";
+        case kOtherDialect:
+            return "macros written for the other kind of control";
+        case kDivision:
+            return "a division by zero";
+        case kDomain:
+            return "a function of a number outside its range";
+        case kUnknownName:
+            return "a named parameter read before it is set";
+        case kNoParameter:
+            return "a parameter number it does not have";
+        case kReadOnly:
+            return "a parameter the program may not set";
+        case kCallTooDeep:
+            return "calls within calls beyond what it keeps";
+        case kFlowUnmatched:
+            return "an end, return, break or else without what it ends";
         default:
             return "a block it cannot run";
     }
@@ -187,7 +208,15 @@ std::string noteText(const NoteEvent& event) {
             return "G2/G3 P" + std::to_string(code) +
                    " asks for fewer than one turn or too many, which is not modelled";
         case NoteKind::ControlStops:
-            return stopText(code) + ": LinuxCNC stops here";
+            return stopText(code) + ": the control stops here";
+        case NoteKind::ProgramMissing:
+            return "a called program is neither in the program nor beside it; what it does is "
+                   "not followed";
+        case NoteKind::BlocksCapped:
+            return "the program runs more blocks than the limit (--max-blocks): it is followed "
+                   "no further";
+        case NoteKind::MacroUnmodelled:
+            return "a system variable or setting the virtual control does not keep";
         case NoteKind::CodeRefused:
             return code < 0 ? codeText('M', -code) + " is no code of this control: it stops here"
                             : codeText('G', code) + " is no code of this control: it stops here";
