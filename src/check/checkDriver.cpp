@@ -114,11 +114,27 @@ const ProgramRun* refusedBy(const CheckRun& run) {
     return nullptr;
 }
 
+// Whether the paths part before either program reaches a block that may move the tool in a way
+// the model does not follow: after it, where they part says nothing.
+bool partBeforeUnmodelled(const CheckRun& run) {
+    const Difference& first = run.comparison.listed.front();
+    const ProgramRun* runs[2] = {&run.source, &run.converted};
+    for (int side = 0; side < 2; ++side) {
+        const NoteTable& notes = runs[side]->notes;
+        if (notes.unmodelled == 0) continue;
+        const MotionSide& at = first.sides[side];
+        if (!at.present || at.ended || at.index >= notes.unmodelledAfter) return false;
+    }
+    return true;
+}
+
 // The verdict of a finished comparison.
 CheckStatus verdictOf(const CheckRun& run) {
     if (refusedBy(run) != nullptr) return CheckStatus::NotApplicable;
-    if (run.comparison.runs > 0) return CheckStatus::Differ;
     const bool modelled = run.source.notes.unmodelled == 0 && run.converted.notes.unmodelled == 0;
+    if (run.comparison.runs > 0 && (modelled || partBeforeUnmodelled(run))) {
+        return CheckStatus::Differ;
+    }
     return modelled ? CheckStatus::Agree : CheckStatus::Undecided;
 }
 
@@ -438,7 +454,8 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
         std::fprintf(err, "kovren-check: cannot write the picture %s\n", options.svg.c_str());
         return CheckStatus::Failed;
     }
-    if (!printReport(out, run.comparison, run.source, run.converted)) {
+    if (!printReport(out, run.comparison, run.source, run.converted,
+                     status == CheckStatus::Differ)) {
         reportReadFailure(run, err);
         return CheckStatus::Failed;
     }

@@ -420,7 +420,7 @@ std::string reportOf(const CheckRun& run) {
     char* bytes = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&bytes, &size);
-    printReport(out, run.comparison, run.source, run.converted);
+    printReport(out, run.comparison, run.source, run.converted, run.comparison.runs > 0);
     std::fclose(out);
     std::string report(bytes, size);
     std::free(bytes);

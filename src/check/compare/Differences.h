@@ -21,6 +21,7 @@ struct MotionSide {
     Vec3 position{};           // the place on this program's path
     double unit = 1.0;         // millimetres per unit of the program at that moment
     bool incremental = false;  // the block that made the motion gave distances (G91)
+    long index = 0;            // the motions the program made before this one
 };
 
 // A run of places where the paths part that one cause explains: its first place in full, then

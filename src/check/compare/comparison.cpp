@@ -469,6 +469,7 @@ MotionSide sideOf(const MotionSlot& slot, const Vec3& position) {
     side.position = position;
     side.unit = slot.unit;
     side.incremental = slot.incremental;
+    side.index = slot.index;
     return side;
 }
 

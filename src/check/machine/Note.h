@@ -103,4 +103,5 @@ struct NoteTable {
     long unlisted = 0;         // blocks whose note found the table full
     long unmodelled = 0;       // blocks that may move the tool in a way the model does not follow
     long firstUnmodelled = 0;  // the line of the first of them
+    long unmodelledAfter = 0;  // the motions the program had made before it
 };

@@ -123,6 +123,9 @@ void printNotes(std::FILE* out, const ProgramRun& run) {
     for (int i = 0; i < notes.size; ++i) {
         const NoteEntry& entry = notes.entries[i];
         std::fprintf(out, "  line %ld: %s", entry.firstLine, noteText(entry.event).c_str());
+        if (entry.event.kind == NoteKind::ProgramMissing && !run.language.missing.empty()) {
+            std::fprintf(out, ": %s", run.language.missing.c_str());
+        }
         if (entry.blocks > 1) std::fprintf(out, " (%ld blocks)", entry.blocks);
         std::fputc('\n', out);
     }
@@ -161,11 +164,11 @@ void printBlockDeletes(std::FILE* out, const ProgramRun& source, const ProgramRu
 }  // namespace
 
 bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
-                 const ProgramRun& converted) {
+                 const ProgramRun& converted, bool parted) {
     std::fprintf(out, "%ld motions compared, %ld differ, max deviation %.4f\n", comparison.compared,
                  comparison.differing, comparison.maxDeviation);
-    printUnmodelled(out, source, comparison.runs > 0);
-    printUnmodelled(out, converted, comparison.runs > 0);
+    printUnmodelled(out, source, parted);
+    printUnmodelled(out, converted, parted);
     printBlockDeletes(out, source, converted);
     if (comparison.spill != nullptr) {
         if (!printSpilled(out, comparison, source, converted)) return false;

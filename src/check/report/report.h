@@ -19,6 +19,7 @@
 //            work position after it
 //       apart over 2 motions, up to part.nc line 8 and part_inc.nc line 9; largest deviation
 //       75.1300
+// `parted`: the verdict is that the paths part (not only after a block the model does not follow).
 // False when the spilled differences cannot be read back.
 bool printReport(std::FILE* out, const Comparison& comparison, const ProgramRun& source,
-                 const ProgramRun& converted);
+                 const ProgramRun& converted, bool parted);

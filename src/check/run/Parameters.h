@@ -17,7 +17,7 @@ struct MacroValue {
     bool vacant = false;
 };
 
-constexpr int kLinuxCncParameters = 5400;  // #0 .. #5399
+constexpr int kLinuxCncParameters = 5602;  // #0 .. #5601
 constexpr int kLinuxCncLocals = 30;        // #1 .. #30 belong to the call that sets them
 constexpr int kFanucVariables = 1000;      // #0 .. #999
 constexpr int kFanucLocals = 33;           // #1 .. #33 belong to a macro call (G65)

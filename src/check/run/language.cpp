@@ -672,6 +672,7 @@ bool readMacroWords(ProgramRun& run, std::string_view text, MacroError& error) {
     words.blockDelete = blockDelete;
     words.percentLine = percent;
     std::vector<Assignment> assignments;
+    bool assigned = false;
     MacroReader reader{text, 0, language.parameters, run.state};
     if (reader.peek() == '/') {
         ++reader.at;
@@ -694,14 +695,23 @@ bool readMacroWords(ProgramRun& run, std::string_view text, MacroError& error) {
             if (!read) break;
             if (!fanuc) {
                 assignments.push_back(assignment);
+            } else if (words.hasWords) {
+                // A Fanuc-style control keeps macro statements and words to blocks of their own.
+                reader.error = MacroError::OtherDialect;
+                break;
             } else if (!setParameter(language.parameters, run.state, assignment.ref,
                                      assignment.value, error)) {
                 return false;
             }
+            assigned = true;
             continue;
         }
         if (!isLetter(c)) {
             reader.error = MacroError::Syntax;
+            break;
+        }
+        if (assigned && language.dialect == Dialect::Fanuc && c != 'N') {
+            reader.error = MacroError::OtherDialect;
             break;
         }
         ++reader.at;

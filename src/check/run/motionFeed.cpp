@@ -28,7 +28,10 @@ void fileNotes(ProgramRun& run) {
             run.refusal.event = note;
         }
     }
-    if (unmodelled && run.notes.unmodelled++ == 0) run.notes.firstUnmodelled = run.line;
+    if (unmodelled && run.notes.unmodelled++ == 0) {
+        run.notes.firstUnmodelled = run.line;
+        run.notes.unmodelledAfter = run.motions;
+    }
     run.events.noteCount = 0;
 }
 
