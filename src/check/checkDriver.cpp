@@ -122,8 +122,11 @@ bool partBeforeUnmodelled(const CheckRun& run) {
     for (int side = 0; side < 2; ++side) {
         const NoteTable& notes = runs[side]->notes;
         if (notes.unmodelled == 0) continue;
-        const MotionSide& at = first.sides[side];
-        if (!at.present || at.ended || at.index >= notes.unmodelledAfter) return false;
+        // Where either program has made as many motions as this one made before the block, the
+        // place lies beyond what is followed of it.
+        for (const MotionSide& at : first.sides) {
+            if (!at.present || at.ended || at.index >= notes.unmodelledAfter) return false;
+        }
     }
     return true;
 }
