@@ -20,19 +20,23 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T] [--all]\n"
+    "usage: kovren-check source.nc converted.nc [-d | -n] [-s x,y,z] [--tolerance T]\n"
+    "                    [--angle-tolerance T] [--all]\n"
     "                    [--svg FILE] [--control fanuc|linuxcnc] [--path DIR] [--max-blocks N]\n";
 
 constexpr char kHelp[] =
     "\n"
     "Runs both programs on a virtual 3-axis mill control and compares their paths in order.\n"
     "\n"
-    "  -d             X, Y, Z, I, J, K, R and Q numbers without a decimal point count in\n"
+    "  -d             X, Y, Z, I, J, K, R, Q and A .. W numbers without a decimal point count in\n"
     "                 thousandths (the fanuc model; linuxcnc reads them as written)\n"
     "  -n             numbers are taken as written (the default)\n"
     "  -s x,y,z       where the tool stands when both programs start (default 0,0,0)\n"
     "  --tolerance T  how far apart the paths may lie and still agree: a distance in space\n"
     "                 (not per axis), in program units (default 0.001)\n"
+    "  --angle-tolerance T\n"
+    "                 how far apart a rotary axis (A, B, C) may stand, in degrees (default\n"
+    "                 0.001)\n"
     "  --all          list every run of places where the paths part, not only the first 20\n"
     "  --svg FILE     draw both paths into FILE (SVG): top and side view, places marked\n"
     "  --control C    run on one control model only, fanuc or linuxcnc (default both: the\n"
@@ -98,6 +102,7 @@ bool compareRuns(CheckRun& run, Comparison& comparison) {
     ProgramFeed source(run.source);
     ProgramFeed converted(run.converted);
     const CompareSettings settings = {.tolerance = run.options.tolerance,
+                                      .angleTolerance = run.options.angleTolerance,
                                       .all = run.options.all,
                                       .lockstep = run.options.lockstep,
                                       .skipFarChords = run.options.skipFarChords};

@@ -62,7 +62,8 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
     } else if (argument == "--version") {
         options.version = true;
     } else if (argument == "-s" || argument == "--tolerance" || argument == "--svg" ||
-               argument == "--control" || argument == "--path" || argument == "--max-blocks") {
+               argument == "--angle-tolerance" || argument == "--control" || argument == "--path" ||
+               argument == "--max-blocks") {
         if (i + 1 >= argc) {
             error = std::string(argument) + " needs a value";
             return -1;
@@ -80,6 +81,12 @@ int takeOption(int argc, const char* const* argv, int i, CheckOptions& options, 
         } else if (argument == "--max-blocks") {
             if (!readCount(argv[i + 1], options.maxBlocks)) {
                 error = "--max-blocks needs a whole number of at least 1, not \"" +
+                        std::string(argv[i + 1]) + "\"";
+                return -1;
+            }
+        } else if (argument == "--angle-tolerance") {
+            if (!readTolerance(argv[i + 1], options.angleTolerance)) {
+                error = "--angle-tolerance needs a number of at least 0, not \"" +
                         std::string(argv[i + 1]) + "\"";
                 return -1;
             }

@@ -16,7 +16,8 @@ struct WordSpot {
 
 // One address letter of a block as the control reads it.
 struct LetterWord {
-    double value = 0.0;  // signed; X, Y, Z, I, J, K, R and Q already through the thousandths rule
+    double value = 0.0;  // signed; X .. Z, I .. K, R, Q, A .. C and U .. W already through the
+                         // thousandths rule
     bool present = false;
     bool point = false;      // the number was written with a decimal point
     std::uint8_t count = 0;  // how many words of this letter the block holds (the last one counts)

@@ -49,6 +49,12 @@ bool takesThousandths(char letter) {
         case 'K':
         case 'R':
         case 'Q':
+        case 'A':  // the other axes, rotary in thousandths of a degree
+        case 'B':
+        case 'C':
+        case 'U':
+        case 'V':
+        case 'W':
             return true;
         default:
             return false;
@@ -173,8 +179,8 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
         while (next < line.size() && isBlank(line[next]))
             ++next;
         // "X#1", "X[#1+2]", "XSIN[30]", "o<pocket> call": a value a control works out
-        const bool macro = next < line.size() && (isUpper(line[next]) || isLower(line[next]) ||
-                                                  isMacroChar(line[next]));
+        const bool macro = next < line.size() &&
+                           (isUpper(line[next]) || isLower(line[next]) || isMacroChar(line[next]));
         words.problem = macro || letter == 'O' ? ReadProblem::MacroText : ReadProblem::LetterAlone;
         words.problemLetter = letter;
         return line.size();

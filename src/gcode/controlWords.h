@@ -10,7 +10,8 @@
 //   "G 0 1 X 1 0 . 5 (CUT)"   -> G1, X 10.5
 //   "/G0 X1. ; end"           -> G0, X1 (block delete is off, so a "/" block runs)
 //   "%" or "(ONLY TEXT)"      -> no words ("%" is marked as a percent line)
-// With `decimalPoint`, an X, Y, Z, I, J, K, R or Q number without a point counts in thousandths
+// With `decimalPoint`, an X, Y, Z, I, J, K, R, Q, A, B, C, U, V or W number without a point counts
+// in thousandths
 // ("X12500" -> 12.5). `firstLine` lets a UTF-8 byte-order mark pass. `scratch` holds a number
 // that has blanks inside it.
 void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, BlockWords& words,

@@ -22,6 +22,7 @@ struct MotionSide {
     double unit = 1.0;         // millimetres per unit of the program at that moment
     bool incremental = false;  // the block that made the motion gave distances (G91)
     long index = 0;            // the motions the program made before this one
+    Extra extra{};             // the other axes at the place (A, B, C degrees, U, V, W mm)
 };
 
 // A run of places where the paths part that one cause explains: its first place in full, then

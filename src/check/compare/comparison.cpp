@@ -85,11 +85,13 @@ struct MotionSlot : PathMotion {
     ArcFigures figures;
     int pieces = 0;
     double length = 0.0;
+    double angleWeight = 1.0;  // millimetres a degree of a rotary axis weighs as
 };
 
 // A point of a path: the end of one piece, a straight move or a chord of an arc.
 struct PathPoint {
     Vec3 point{};
+    Extra extra{};        // the other axes, the rotary ones weighed by their slot's angleWeight
     double travel = 0.0;  // the path's length up to here, millimetres
     long motion = 0;      // the motion the piece belongs to, by the program's count
     bool rapid = false;   // the piece that leads here is a rapid
@@ -108,11 +110,12 @@ bool sameRunning(const PathPoint& a, const PathPoint& b) {
            a.radiusRegister == b.radiusRegister && a.machineIncremental == b.machineIncremental;
 }
 
-// Reads the program's next motion into `slot`, setting each of its members (the slot is reused
-// and not cleared first: clearing its few hundred bytes cost more than reading a block);
-// `tolerance` (program units) gives an arc's chords.
-void pull(MotionSource& source, double tolerance, MotionSlot& slot) {
-    source.next(slot);
+// Works out what the comparison needs of a motion just read into `slot` (the slot is reused and
+// not cleared first: clearing its few hundred bytes cost more than reading a block); `tolerance`
+// (program units) gives an arc's chords.
+void completeSlot(double tolerance, double angleTolerance, MotionSlot& slot) {
+    // A rotary axis's tolerance, in degrees, weighs as much as the tolerance in space.
+    slot.angleWeight = std::max(tolerance * slot.unit, 1e-6) / std::max(angleTolerance, 1e-9);
     if (slot.present && isArc(slot.motion.kind)) {
         slot.figures = arcFiguresOf(slot.motion);
         slot.pieces = arcPieces(slot.figures, chordDeviation(tolerance, slot.unit));
@@ -127,7 +130,11 @@ void pull(MotionSource& source, double tolerance, MotionSlot& slot) {
 // One program's path, read as far as the comparison needs it and forgotten behind it.
 struct PathStream {
     MotionSource& source;
-    double tolerance;  // program units
+    double tolerance;       // program units
+    double angleTolerance;  // degrees
+    bool& extra;            // shared by both paths: a motion of either moves one of the other axes
+    double& unit;           // shared: millimetres per unit of the source's first motion, in which
+                            // both paths are compared; 0 until it is known
     PathTrace* trace;
     int side;
     Ring<MotionSlot> motions{};
@@ -153,6 +160,44 @@ struct PathStream {
         return motions[static_cast<std::size_t>(point.motion - firstMotion)];
     }
 };
+
+// The other axes of a motion at `share` of its way, weighed.
+Extra weighedExtra(const Motion& motion, double share, double angleWeight) {
+    Extra at;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const double value =
+            motion.extraStart[i] + (motion.extraEnd[i] - motion.extraStart[i]) * share;
+        at[i] = i < kRotaryAxes ? value * angleWeight : value;
+    }
+    return at;
+}
+
+// Reads the program's next motion into `slot`, and notes for both paths when it moves one of the
+// other axes: from then on they are compared in every axis.
+void pullInto(PathStream& path, MotionSlot& slot) {
+    path.source.next(slot);
+    // Both paths are compared in one unit, the one the source's first motion is in, however the
+    // programs change units (G20, G21) on the way.
+    if (path.unit == 0.0 && path.side == 0 && slot.present) path.unit = slot.unit;
+    if (path.unit != 0.0) slot.unit = path.unit;
+    completeSlot(path.tolerance, path.angleTolerance, slot);
+    if (!path.extra && slot.present &&
+        (slot.motion.extraStart != Extra{} || slot.motion.extraEnd != Extra{})) {
+        path.extra = true;
+    }
+}
+
+// How far apart two points lie: in space, and in the other axes once either path moves them.
+double gap(const PathPoint& a, const PathPoint& b, bool extra) {
+    if (!extra) return distance(a.point, b.point);
+    const double space = distance(a.point, b.point);
+    double sum = space * space;
+    for (std::size_t i = 0; i < a.extra.size(); ++i) {
+        const double d = a.extra[i] - b.extra[i];
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
 
 // The file of the path's trace, made when it is first needed; null when it has failed.
 std::FILE* traceFile(PathStream& path) {
@@ -195,10 +240,11 @@ void tracePoint(PathStream& path, const PathPoint& point) {
 // Adds a point; `along` gives the path's length up to it when it ends a chord of an arc (the arc's
 // length shared evenly among its chords, so that it is the same however the arc is cut), and is
 // negative for the end of a straight piece.
-void addPoint(PathStream& path, const Vec3& at, long motion, const Motion& made,
+void addPoint(PathStream& path, const Vec3& at, const Extra& extra, long motion, const Motion& made,
               double along = -1.0) {
     PathPoint point;
     point.point = at;
+    point.extra = extra;
     point.motion = motion;
     point.rapid = made.kind == MotionKind::Rapid;
     point.compensation = made.compensation;
@@ -220,9 +266,11 @@ double travelOnArc(double start, double length, int piece, int pieces) {
 // Adds the next chord of the arc being added.
 void addChord(PathStream& path) {
     ++path.arcPiece;
-    const Motion& motion =
-        path.motions[static_cast<std::size_t>(path.arcMotion - path.firstMotion)].motion;
-    addPoint(path, path.arc->point(path.arcPiece), path.arcMotion, motion,
+    const MotionSlot& slot =
+        path.motions[static_cast<std::size_t>(path.arcMotion - path.firstMotion)];
+    const double share = static_cast<double>(path.arcPiece) / path.arcPieces;
+    addPoint(path, path.arc->point(path.arcPiece),
+             weighedExtra(slot.motion, share, slot.angleWeight), path.arcMotion, slot.motion,
              travelOnArc(path.arcStart, path.arcLength, path.arcPiece, path.arcPieces));
     if (path.arcPiece == path.arcPieces) path.arc.reset();
 }
@@ -232,13 +280,13 @@ void addChord(PathStream& path) {
 // stays.
 bool readMotion(PathStream& path) {
     if (path.ended) return false;
-    if (!path.hasPending) pull(path.source, path.tolerance, path.motions.take_back());
+    if (!path.hasPending) pullInto(path, path.motions.take_back());
     path.hasPending = false;
     const MotionSlot& slot = path.motions.back();
     if (!slot.present) {
         path.ended = true;
         if (path.size() == 0) {
-            addPoint(path, slot.position, path.firstMotion, Motion{});
+            addPoint(path, slot.position, Extra{}, path.firstMotion, Motion{});
         } else {
             path.motions.pop_back();
         }
@@ -246,10 +294,13 @@ bool readMotion(PathStream& path) {
     }
     const long number = path.firstMotion + static_cast<long>(path.motions.size()) - 1;
     const Motion& motion = slot.motion;
-    if (path.size() == 0 || distance(path.points.back().point, motion.start) > kPointNoise)
-        addPoint(path, motion.start, number, motion);
+    const Extra start = weighedExtra(motion, 0.0, slot.angleWeight);
+    if (path.size() == 0 || distance(path.points.back().point, motion.start) > kPointNoise ||
+        path.points.back().extra != start) {
+        addPoint(path, motion.start, start, number, motion);
+    }
     if (!isArc(motion.kind)) {
-        addPoint(path, motion.end, number, motion);
+        addPoint(path, motion.end, weighedExtra(motion, 1.0, slot.angleWeight), number, motion);
         return true;
     }
     path.arcPieces = slot.pieces;
@@ -306,6 +357,7 @@ struct Place {
     long piece = -1;  // -1: the other path is a single point
     double t = 0.0;
     Vec3 point{};
+    Extra extra{};  // weighed
     bool kindDiffers = false;
 };
 
@@ -324,6 +376,37 @@ double closestOnPiece(const Vec3& p, const Vec3& a, const Vec3& b, double tFrom,
     return distance(p, closest);
 }
 
+// The same in every axis, once either path moves one of the other axes; `closestExtra` is the
+// place's other axes.
+double closestOnPiece(const PathPoint& p, const PathPoint& a, const PathPoint& b, double tFrom,
+                      double& t, Vec3& closest, Extra& closestExtra, bool extra) {
+    if (!extra) {
+        closestExtra = Extra{};
+        return closestOnPiece(p.point, a.point, b.point, tFrom, t, closest);
+    }
+    double square = 0.0;
+    double projected = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double along = b.point[i] - a.point[i];
+        square += along * along;
+        projected += (p.point[i] - a.point[i]) * along;
+    }
+    for (std::size_t i = 0; i < a.extra.size(); ++i) {
+        const double along = b.extra[i] - a.extra[i];
+        square += along * along;
+        projected += (p.extra[i] - a.extra[i]) * along;
+    }
+    t = square > 0.0 ? std::clamp(projected / square, tFrom, 1.0) : tFrom;
+    PathPoint at;
+    for (int i = 0; i < 3; ++i)
+        at.point[i] = a.point[i] + t * (b.point[i] - a.point[i]);
+    for (std::size_t i = 0; i < a.extra.size(); ++i)
+        at.extra[i] = a.extra[i] + t * (b.extra[i] - a.extra[i]);
+    closest = at.point;
+    closestExtra = at.extra;
+    return gap(p, at, true);
+}
+
 // Whether the point and its place are run alike. A corner where a rapid meets a feed, or
 // compensation starts, may fall a hair on either side in each path, and a move shorter than the
 // tolerance runs as it likes: so the pieces that arrive at the point, back over those that start
@@ -333,10 +416,11 @@ double closestOnPiece(const Vec3& p, const Vec3& a, const Vec3& b, double tFrom,
 // of another part of the path that merely passes nearby never counts.
 bool runAlike(const PathStream& from, long index, PathStream& onto, const Place& place,
               double tolerance) {
-    const Vec3& at = from.point(index).point;
+    const PathPoint& at = from.point(index);
+    const bool extra = from.extra;
     const auto near = [&](long corner) {
         return corner >= onto.firstPoint && corner < onto.size() &&
-               distance(onto.point(corner).point, at) <= tolerance + kPointNoise;
+               gap(onto.point(corner), at, extra) <= tolerance + kPointNoise;
     };
     const long piece = place.piece;
     // A place on a corner is reached by the piece that ends there.
@@ -354,15 +438,14 @@ bool runAlike(const PathStream& from, long index, PathStream& onto, const Place&
         // A piece longer than the tolerance runs beside the place's piece and those before it, not
         // beside a piece that starts past the place: were it set against one, a move a hair long
         // after a long one would let a rapid stand in for the long feed it follows.
-        const bool longPiece =
-            arriving - 1 >= from.firstPoint &&
-            distance(from.point(arriving - 1).point, end.point) > tolerance + kPointNoise;
+        const bool longPiece = arriving - 1 >= from.firstPoint &&
+                               gap(from.point(arriving - 1), end, extra) > tolerance + kPointNoise;
         const long last = longPiece ? piece : high;
         for (long other = low; other <= last; ++other) {
             if (sameRunning(onto.point(other + 1), end)) return true;
         }
         if (arriving - 1 < from.firstPoint ||
-            distance(from.point(arriving - 1).point, at) > tolerance + kPointNoise) {
+            gap(from.point(arriving - 1), at, extra) > tolerance + kPointNoise) {
             break;
         }
     }
@@ -379,16 +462,19 @@ Place scanPieces(PathStream& onto, const PathPoint& point, double tolerance, lon
     for (long piece = first; piece <= end && reach(onto, piece + 1); ++piece) {
         // A part the path comes back to after leaving the point is another part of the path,
         // however near it passes.
-        if (found && distance(point.point, onto.point(piece).point) > tolerance + kPointNoise) {
+        if (found && gap(point, onto.point(piece), onto.extra) > tolerance + kPointNoise) {
             break;
         }
         double t = 0.0;
         Vec3 closest;
+        Extra closestExtra;
         const double apart =
-            closestOnPiece(point.point, onto.point(piece).point, onto.point(piece + 1).point,
-                           piece == first ? from : 0.0, t, closest);
+            closestOnPiece(point, onto.point(piece), onto.point(piece + 1),
+                           piece == first ? from : 0.0, t, closest, closestExtra, onto.extra);
         if (found && apart >= place.distance - kPointNoise) break;
-        if (apart < place.distance - kPointNoise) place = {apart, piece, t, closest, false};
+        if (apart < place.distance - kPointNoise) {
+            place = {apart, piece, t, closest, closestExtra, false};
+        }
         if (apart <= tolerance + kPointNoise) found = true;
     }
     return place;
@@ -414,7 +500,8 @@ Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) 
     if (onto.size() < 2) {
         Place place;
         place.point = onto.point(onto.size() - 1).point;
-        place.distance = distance(point.point, place.point);
+        place.extra = onto.point(onto.size() - 1).extra;
+        place.distance = gap(point, onto.point(onto.size() - 1), onto.extra);
         return place;
     }
     // The search never reads the other path more than kMaxHeld points past the first it holds.
@@ -460,8 +547,11 @@ struct RunState {
     bool apart[2] = {false, false};
 };
 
-MotionSide sideOf(const MotionSlot& slot, const Vec3& position) {
+// One program's side of a place: `extra` its other axes there, weighed by `slot`.
+MotionSide sideOf(const MotionSlot& slot, const Vec3& position, const Extra& extra) {
     MotionSide side;
+    for (std::size_t i = 0; i < extra.size(); ++i)
+        side.extra[i] = i < kRotaryAxes ? extra[i] / slot.angleWeight : extra[i];
     side.present = slot.present;
     side.line = slot.line;
     side.text = slot.text;
@@ -541,7 +631,8 @@ void fileMeeting(RunState& state, int direction) {
 
 // Files one placed point: `direction` 0 places a source point on the conversion, 1 the reverse.
 bool file(RunState& state, int direction, const MotionSlot& source, const MotionSlot& converted,
-          const Vec3& sourceAt, const Vec3& convertedAt, const Place& place, bool differs,
+          const Vec3& sourceAt, const Vec3& convertedAt, const Extra& sourceExtra,
+          const Extra& convertedExtra, const Place& place, bool differs,
           const CompareSettings& options, Comparison& comparison) {
     const double deviation = place.distance / source.unit;
     comparison.maxDeviation = std::max(comparison.maxDeviation, deviation);
@@ -557,8 +648,8 @@ bool file(RunState& state, int direction, const MotionSlot& source, const Motion
     }
     Difference difference;
     difference.number = source.present ? source.index + 1 : 0;
-    difference.sides[0] = sideOf(source, sourceAt);
-    difference.sides[1] = sideOf(converted, convertedAt);
+    difference.sides[0] = sideOf(source, sourceAt, sourceExtra);
+    difference.sides[1] = sideOf(converted, convertedAt, convertedExtra);
     difference.deviation = deviation;
     difference.kindDiffers = place.kindDiffers;
     explain(source, converted, difference);
@@ -642,11 +733,11 @@ bool placeNext(Placer& placer, long counterpart, RunState& state, const CompareS
     const MotionSlot& other = onto.slotOf(onto.point(placeIndex));
     ++placer.next;
     if (placer.fromSource) {
-        return file(state, 0, own, other, point.point, place.point, place, differs, options,
-                    comparison);
+        return file(state, 0, own, other, point.point, place.point, point.extra, place.extra, place,
+                    differs, options, comparison);
     }
-    return file(state, 1, other, own, place.point, point.point, place, differs, options,
-                comparison);
+    return file(state, 1, other, own, place.point, point.point, place.extra, point.extra, place,
+                differs, options, comparison);
 }
 
 // The least distance from `p` to any point of an arc, in the arc's plane alone: its radius runs
@@ -705,8 +796,8 @@ bool passFarChords(Placer& placer, const Placer& other, RunState& state,
                    const CompareSettings& options, Comparison& comparison) {
     PathStream& from = placer.from;
     PathStream& onto = placer.onto;
-    if (!options.skipFarChords || !from.arc || from.arcPiece != 1 || from.arcPieces < 4 ||
-        placer.next != from.size()) {
+    if (!options.skipFarChords || from.extra || !from.arc || from.arcPiece != 1 ||
+        from.arcPieces < 4 || placer.next != from.size()) {
         return true;
     }
     if (!onto.ended || onto.arc || onto.hasPending || other.next < onto.size()) return true;
@@ -731,9 +822,11 @@ bool passFarChords(Placer& placer, const Placer& other, RunState& state,
     addChord(from);
     from.points[from.points.size() - 1].afterChords = true;
     if (placer.fromSource) {
-        return file(state, 0, own, otherSlot, farthest, end, place, true, options, comparison);
+        return file(state, 0, own, otherSlot, farthest, end, Extra{}, Extra{}, place, true, options,
+                    comparison);
     }
-    return file(state, 1, otherSlot, own, end, farthest, place, true, options, comparison);
+    return file(state, 1, otherSlot, own, end, farthest, Extra{}, Extra{}, place, true, options,
+                comparison);
 }
 
 // The point where a path's next motion starts, when the comparison stands at the end of a motion
@@ -758,7 +851,7 @@ const MotionSlot* motionAfter(PathStream& path, long boundary) {
     if (boundary < path.size()) return &path.motions.back();
     if (!path.hasPending) {
         if (path.ended) return nullptr;
-        pull(path.source, path.tolerance, path.motions.take_back());
+        pullInto(path, path.motions.take_back());
         path.hasPending = true;
     }
     return path.motions.back().present ? &path.motions.back() : nullptr;
@@ -781,13 +874,16 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
         const double start = path.points.back().travel;
         const double length = slot.length;
         if (pieces > 1) {
-            addPoint(path, ArcChords(motion, slot.figures, pieces).point(pieces - 1), number,
-                     motion, travelOnArc(start, length, pieces - 1, pieces));
+            const double share = static_cast<double>(pieces - 1) / pieces;
+            addPoint(path, ArcChords(motion, slot.figures, pieces).point(pieces - 1),
+                     weighedExtra(motion, share, slot.angleWeight), number, motion,
+                     travelOnArc(start, length, pieces - 1, pieces));
             path.points[path.points.size() - 1].afterChords = true;
         }
-        addPoint(path, motion.end, number, motion, travelOnArc(start, length, pieces, pieces));
+        addPoint(path, motion.end, weighedExtra(motion, 1.0, slot.angleWeight), number, motion,
+                 travelOnArc(start, length, pieces, pieces));
     } else {
-        addPoint(path, motion.end, number, motion);
+        addPoint(path, motion.end, weighedExtra(motion, 1.0, slot.angleWeight), number, motion);
     }
     own.next = path.size() - 1;
     path.lockstepEnd = own.next;
@@ -821,7 +917,8 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
                     Comparison& comparison) {
     const MotionSlot* next[2] = {motionAfter(paths[0], boundary[0]),
                                  motionAfter(paths[1], boundary[1])};
-    if (next[0] == nullptr || next[1] == nullptr) return false;
+    // Motions of the other axes are compared point by point.
+    if (next[0] == nullptr || next[1] == nullptr || paths[0].extra) return false;
     const double unit = next[0]->unit;
     if (next[1]->unit != unit || paths[0].slotOf(paths[0].point(boundary[0] - 1)).unit != unit)
         return false;
@@ -857,12 +954,22 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
 
 bool compareRuns(MotionSource& source, MotionSource& converted, const CompareSettings& options,
                  Comparison& comparison) {
-    PathStream paths[2] = {
-        {.source = source, .tolerance = options.tolerance, .trace = comparison.trace, .side = 0},
-        {.source = converted,
-         .tolerance = options.tolerance,
-         .trace = comparison.trace,
-         .side = 1}};
+    bool extra = false;  // either program moves one of the other axes
+    double unit = 0.0;
+    PathStream paths[2] = {{.source = source,
+                            .tolerance = options.tolerance,
+                            .angleTolerance = options.angleTolerance,
+                            .extra = extra,
+                            .unit = unit,
+                            .trace = comparison.trace,
+                            .side = 0},
+                           {.source = converted,
+                            .tolerance = options.tolerance,
+                            .angleTolerance = options.angleTolerance,
+                            .extra = extra,
+                            .unit = unit,
+                            .trace = comparison.trace,
+                            .side = 1}};
     Placer forward{paths[0], paths[1], true};
     Placer backward{paths[1], paths[0], false};
     RunState state;

@@ -9,7 +9,8 @@
 
 // How two paths are compared.
 struct CompareSettings {
-    double tolerance = 0.001;   // a distance in space, in the source's units
+    double tolerance = 0.001;       // a distance in space, in the source's units
+    double angleTolerance = 0.001;  // of the rotary axes A, B, C, in degrees
     bool all = false;           // keep every run of places where the paths part, not only the first
     bool lockstep = true;       // motions that agree closely are compared whole; false (for tests):
                                 // every motion point by point

@@ -120,9 +120,7 @@ ControlCodes sortCodes(const BlockWords& words, Control control, BlockEvents& ev
     for (int i = 0; i < words.mCount; ++i)
         sortMWord(words.mCodes[i], control, codes, events);
     if (words.codesDropped) addNote(events, NoteKind::TooManyCodes);
-    for (char letter : {'A', 'B', 'C', 'U', 'V', 'W', 'E'}) {
-        if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
-    }
+    if (words['E'].present) addNote(events, NoteKind::AxisNotModelled, 'E');
     for (std::uint32_t used = words.letterMask; used != 0; used &= used - 1) {
         const char letter = static_cast<char>('A' + std::countr_zero(used));
         if (words[letter].count > 1) addNote(events, NoteKind::RepeatedWord, letter);

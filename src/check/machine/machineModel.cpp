@@ -15,8 +15,29 @@ int wholeNumber(double value) {
     return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
 }
 
+bool hasExtraWords(const BlockWords& words) {
+    for (char letter : kExtraLetters) {
+        if (words[letter].present) return true;
+    }
+    return false;
+}
+
 bool hasAxisWords(const BlockWords& words) {
-    return words['X'].present || words['Y'].present || words['Z'].present;
+    return words['X'].present || words['Y'].present || words['Z'].present || hasExtraWords(words);
+}
+
+// Where the block's A, B, C (degrees) and U, V, W (in the program's unit) words send the other
+// axes; an axis without a word stays. They have no offsets: a position is the word's value.
+Extra extraTargetOf(const BlockWords& words, const MachineState& state) {
+    Extra target = state.extra;
+    for (int i = 0; i < 6; ++i) {
+        const LetterWord& word = words[kExtraLetters[i]];
+        if (!word.present) continue;
+        const double value = word.value * (i < kRotaryAxes ? 1.0 : unitFactor(state));
+        target[static_cast<std::size_t>(i)] =
+            state.incremental ? state.extra[static_cast<std::size_t>(i)] + value : value;
+    }
+    return target;
 }
 
 double axisValue(const BlockWords& words, int axis, const MachineState& state) {
@@ -89,13 +110,21 @@ void addMotion(MotionQueue& queue, const Motion& motion) {
     ++queue.made;
 }
 
-void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQueue& queue) {
+void addMove(MotionKind kind, const Vec3& target, const Extra& extraTarget, MachineState& state,
+             MotionQueue& queue) {
     Motion motion;
     motion.kind = kind;
     motion.start = state.machine;
     motion.end = target;
+    motion.extraStart = state.extra;
+    motion.extraEnd = extraTarget;
     addMotion(queue, motion);
     state.machine = target;
+    state.extra = extraTarget;
+}
+
+void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQueue& queue) {
+    addMove(kind, target, state.extra, state, queue);
 }
 
 // G43, G44 take the length of register H; without H, a Fanuc-style control takes the last H
@@ -180,7 +209,7 @@ bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control c
     // as written, as L2 sets a work offset.
     const bool offsetFromTool =
         codes.axisUser == GCode::G10 && words['L'].value == 20.0 && control == Control::LinuxCnc;
-    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R'}) {
+    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'A', 'B', 'C', 'U', 'V', 'W'}) {
         if (!words[letter].present) continue;
         const double l = words['L'].value;
         const bool setsValues = codes.axisUser == GCode::G52 ||
@@ -215,16 +244,21 @@ void returnToReference(GCode code, const BlockWords& words, MachineState& state,
     const Vec3 reference = referencePoint(which);
     if (!hasAxisWords(words)) {
         // LinuxCNC sends every axis home; a Fanuc-style control moves only the axes named.
-        if (state.control == Control::LinuxCnc) addMove(MotionKind::Rapid, reference, state, queue);
+        if (state.control == Control::LinuxCnc)
+            addMove(MotionKind::Rapid, reference, Extra{}, state, queue);
         return;
     }
-    addMove(MotionKind::Rapid, targetOf(words, state), state, queue);
+    addMove(MotionKind::Rapid, targetOf(words, state), extraTargetOf(words, state), state, queue);
     takeUpToolLength(words, state);
     Vec3 target = state.machine;
     for (int axis = 0; axis < 3; ++axis) {
         if (words[kAxisLetters[axis]].present) target[axis] = reference[axis];
     }
-    addMove(MotionKind::Rapid, target, state, queue);
+    Extra home = state.extra;  // the other axes' reference points lie at 0
+    for (int i = 0; i < 6; ++i) {
+        if (words[kExtraLetters[i]].present) home[static_cast<std::size_t>(i)] = 0.0;
+    }
+    addMove(MotionKind::Rapid, target, home, state, queue);
 }
 
 // G92: the G92 shift makes the tool's program position read as the axis words say.
@@ -332,6 +366,12 @@ bool runNonModal(const ControlCodes& codes, const BlockWords& words, MachineStat
         events.dwellWithX = words['X'].present;
         return true;
     }
+    // G92, G52 and G10 set no shifts or offsets of the other axes here.
+    if (*codes.axisUser != GCode::G28 && *codes.axisUser != GCode::G30 && hasExtraWords(words)) {
+        for (char letter : kExtraLetters) {
+            if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
+        }
+    }
     switch (*codes.axisUser) {
         case GCode::G28:
         case GCode::G30:
@@ -390,15 +430,19 @@ void moveInMachineCoordinates(const BlockWords& words, MachineState& state, Moti
     for (int axis = 0; axis < 3; ++axis) {
         if (words[kAxisLetters[axis]].present) target[axis] = axisValue(words, axis, state);
     }
+    const bool incremental = state.incremental;
+    state.incremental = false;  // the other axes have no offsets: in G53 too a position
+    const Extra extraTarget = extraTargetOf(words, state);
+    state.incremental = incremental;
     const MotionKind kind = state.motion == MoveMode::Feed ? MotionKind::Feed : MotionKind::Rapid;
-    addMove(kind, target, state, queue);
+    addMove(kind, target, extraTarget, state, queue);
     queue.motions.back().machineIncremental = state.incremental;
     events.machineMove = true;
 }
 
 void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state, MotionQueue& queue,
                   BlockEvents& events) {
-    addMove(kind, targetOf(words, state), state, queue);
+    addMove(kind, targetOf(words, state), extraTargetOf(words, state), state, queue);
     takeUpToolLength(words, state);
     events.axisMove = true;
     events.absoluteAxisMove = !state.incremental;
@@ -423,15 +467,22 @@ void addExtraTurns(const BlockWords& words, Motion& arc, const MachineState& sta
     const double sweep = sweepOf(arc, axes);
     const double rise = (arc.end[axes.across] - arc.start[axes.across]) * fullTurn /
                         (sweep + fullTurn * (turns - 1));
+    // The other axes move evenly over all the turns, as the helix rises.
+    const double share = fullTurn / (sweep + fullTurn * (turns - 1));
     Motion circle = arc;
     for (int i = 1; i < turns; ++i) {
         circle.end = circle.start;
         circle.end[axes.across] += rise;
+        for (std::size_t k = 0; k < circle.extraEnd.size(); ++k)
+            circle.extraEnd[k] =
+                circle.extraStart[k] + (arc.extraEnd[k] - arc.extraStart[k]) * share;
         addMotion(queue, circle);
         circle.start = circle.end;
+        circle.extraStart = circle.extraEnd;
         circle.centre[axes.across] = circle.start[axes.across];
     }
     arc.start = circle.start;
+    arc.extraStart = circle.extraStart;
     arc.centre = circle.centre;
 }
 
@@ -475,6 +526,8 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
     arc.plane = state.plane;
     arc.start = state.machine;
     arc.end = targetOf(words, state);
+    arc.extraStart = state.extra;
+    arc.extraEnd = extraTargetOf(words, state);
     const PlaneAxes axes = axesOf(state.plane);
     const LetterWord& first = words[axes.firstCentre];
     const LetterWord& second = words[axes.secondCentre];
@@ -515,6 +568,7 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
     addExtraTurns(words, arc, state, queue, events);
     addMotion(queue, arc);
     state.machine = arc.end;
+    state.extra = arc.extraEnd;
     takeUpToolLength(words, state);
     events.arc = isArc(arc.kind);
     events.axisMove = hasAxisWords(words);
@@ -627,6 +681,9 @@ void runMotion(const ControlCodes& codes, const BlockWords& words, MachineState&
         }
         case MoveMode::Cycle:
             takeCycleWords(words, state);
+            for (char letter : kExtraLetters) {
+                if (words[letter].present) addNote(events, NoteKind::AxisNotModelled, letter);
+            }
             if (axes) startHoles(words, state, queue, events);
             break;
         case MoveMode::None:  // LinuxCNC has stopped at axis words here already
@@ -770,6 +827,8 @@ bool makeNextHole(MachineState& state, MotionQueue& queue, BlockEvents& events) 
     if (!appendHoleSteps(holes.x, holes.y, holes.levels, at, queue.motions)) {
         addNote(events, NoteKind::PecksCapped);
     }
+    for (Motion& step : queue.motions)
+        step.extraStart = step.extraEnd = state.extra;
     queue.made += static_cast<long>(queue.motions.size());
     state.machine = at;
     return true;

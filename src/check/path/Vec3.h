@@ -6,6 +6,12 @@
 // A point or a distance in machine coordinates: X, Y and Z in millimetres.
 using Vec3 = std::array<double, 3>;
 
+// Where the other axes a machine may have stand: A, B, C (rotary, degrees), then U, V, W (linear,
+// millimetres).
+using Extra = std::array<double, 6>;
+constexpr char kExtraLetters[6] = {'A', 'B', 'C', 'U', 'V', 'W'};
+constexpr int kRotaryAxes = 3;  // the first three are rotary
+
 // Points worked out over odd machine offsets carry the doubles' rounding; two points this close
 // are one point, and a distance of exactly a tolerance plus this is still within it.
 constexpr double kPointNoise = 1e-9;

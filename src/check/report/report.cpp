@@ -37,6 +37,15 @@ void printPoint(std::FILE* out, const Vec3& point, double unit) {
     std::fprintf(out, "X%.4f Y%.4f Z%.4f", point[0] / unit, point[1] / unit, point[2] / unit);
 }
 
+// " A90.0000 U1.0000": the other axes that stand off 0, A, B and C in degrees.
+void printExtra(std::FILE* out, const Extra& extra, double unit) {
+    for (int i = 0; i < 6; ++i) {
+        const double value = extra[static_cast<std::size_t>(i)];
+        if (value == 0.0) continue;
+        std::fprintf(out, " %c%.4f", kExtraLetters[i], i < kRotaryAxes ? value : value / unit);
+    }
+}
+
 void printSide(std::FILE* out, const ProgramRun& run, const MotionSide& side, int nameWidth) {
     if (!side.present) {
         std::fprintf(out, "    %-*s  makes no motion\n", nameWidth, run.name.c_str());
@@ -49,6 +58,7 @@ void printSide(std::FILE* out, const ProgramRun& run, const MotionSide& side, in
                      atEnd ? "to" : "through");
     }
     printPoint(out, side.position, side.unit);
+    printExtra(out, side.extra, side.unit);
     if (side.present && isArc(side.motion.kind)) {
         std::fputs(", centre ", out);
         printPoint(out, side.motion.centre, side.unit);

@@ -228,7 +228,7 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
 
 bool findPointlessWord(const BlockWords& words, std::string_view line,
                        std::array<char, kHazardWordSize>& word) {
-    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'Q'}) {
+    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'Q', 'A', 'B', 'C', 'U', 'V', 'W'}) {
         const LetterWord& found = words[letter];
         if (!found.present || found.point || found.value == 0.0) continue;
         Hazard quoted;

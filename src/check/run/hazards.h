@@ -60,7 +60,7 @@ bool spotRoundedWord(ProgramRole role, const BlockWords& words, std::string_view
 std::string hazardText(const Hazard& hazard, long firstIncrementalLine);
 
 // The first word a control that reads every number as written misreads where the program counts
-// numbers without a decimal point in thousandths: an X, Y, Z, I, J, K, R or Q word written without
-// a point whose value is not 0 ("X-7548" for -7.548). False when the block has none.
+// numbers without a decimal point in thousandths: an X, Y, Z, I, J, K, R, Q, A, B, C, U, V or W
+// word without a point whose value is not 0 ("X-7548" for -7.548). False when the block has none.
 bool findPointlessWord(const BlockWords& words, std::string_view line,
                        std::array<char, kHazardWordSize>& word);

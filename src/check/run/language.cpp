@@ -634,8 +634,7 @@ bool isLetter(char c) {
 }
 
 bool takesThousandths(char letter) {
-    return letter == 'X' || letter == 'Y' || letter == 'Z' || letter == 'I' || letter == 'J' ||
-           letter == 'K' || letter == 'R' || letter == 'Q';
+    return std::string_view("XYZIJKRQABCUVW").find(letter) != std::string_view::npos;
 }
 
 int tenthsOfValue(double value) {
