@@ -191,6 +191,29 @@ TEST(Language, FanucStyleMacros) {
     });
 }
 
+// The other axes are positions compared like X, Y and Z, and a change of unit inside a program
+// compares in one unit.
+TEST(Language, OtherAxesAndUnitChanges) {
+    expectVerdicts({
+        {program("G0 X10. Y10. A0\nG1 X20. A90.\nG1 X30. A180.\nG0 A0\nM30\n"),
+         program("G0 X10. Y10. A0\nG91 G1 X10. A90.\nX10. A90.\nG0 A-180.\nM30\n"), 0, 0,
+         "a rotary axis turning with X, and alone"},
+        {program("G0 X10. Y10. A0\nG1 X20. A90.\nG1 X30. A180.\nM30\n"),
+         program("G0 X10. Y10. A0\nG91 G1 X10. A90.\nX10. A180.\nM30\n"), 1, 1,
+         "the table turns to 270 degrees where the source stops at 180"},
+        {program("G0 A90.\nG0 A0\nM30\n"), program("G91 G0 A90.\nG0 A90.\nM30\n"), 1, 1,
+         "a turn alone, the wrong way"},
+        {program("G2 X10. Y0 I5. A45.\nM30\n"), program("G91 G2 X10. I5. A45.\nM30\n"), 0, 0,
+         "an arc turns A evenly along its way"},
+        {program("G1 U5. W-2.\nG20 G1 U1.\nM30\n"),
+         program("G91 G1 U5. W-2.\nG20 G1 U0.80315\nM30\n"), 0, 0, "U, V, W in the program's unit"},
+        {program("G0 X10.\nG20\nG1 X1.\nM30\n"), program("G91 G0 X10.\nG20\nG1 X0.6063\nM30\n"), 0,
+         0, "G20 inside a millimetre program: 15.4 mm on"},
+        {program("G0 X10.\nG20\nG1 X1.\nM30\n"), program("G91 G0 X10.\nG20\nG1 X-9.\nM30\n"), 1, 1,
+         "nine inches back instead of 15.4 mm on"},
+    });
+}
+
 // A subroutine kept in a file of its own beside the program, as "o<pocket> call" finds it.
 TEST(Language, SubroutineInAFileBeside) {
     expectVerdicts({{program("o<pocket> call [3.]\nM30\n"), program("G91 G1 X3.\nM30\n"), 3, 0,
