@@ -133,8 +133,6 @@ struct PathStream {
     double tolerance;       // program units
     double angleTolerance;  // degrees
     bool& extra;            // shared by both paths: a motion of either moves one of the other axes
-    double& unit;           // shared: millimetres per unit of the source's first motion, in which
-                            // both paths are compared; 0 until it is known
     PathTrace* trace;
     int side;
     Ring<MotionSlot> motions{};
@@ -176,10 +174,6 @@ Extra weighedExtra(const Motion& motion, double share, double angleWeight) {
 // other axes: from then on they are compared in every axis.
 void pullInto(PathStream& path, MotionSlot& slot) {
     path.source.next(slot);
-    // Both paths are compared in one unit, the one the source's first motion is in, however the
-    // programs change units (G20, G21) on the way.
-    if (path.unit == 0.0 && path.side == 0 && slot.present) path.unit = slot.unit;
-    if (path.unit != 0.0) slot.unit = path.unit;
     completeSlot(path.tolerance, path.angleTolerance, slot);
     if (!path.extra && slot.present &&
         (slot.motion.extraStart != Extra{} || slot.motion.extraEnd != Extra{})) {
@@ -955,19 +949,16 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
 bool compareRuns(MotionSource& source, MotionSource& converted, const CompareSettings& options,
                  Comparison& comparison) {
     bool extra = false;  // either program moves one of the other axes
-    double unit = 0.0;
     PathStream paths[2] = {{.source = source,
                             .tolerance = options.tolerance,
                             .angleTolerance = options.angleTolerance,
                             .extra = extra,
-                            .unit = unit,
                             .trace = comparison.trace,
                             .side = 0},
                            {.source = converted,
                             .tolerance = options.tolerance,
                             .angleTolerance = options.angleTolerance,
                             .extra = extra,
-                            .unit = unit,
                             .trace = comparison.trace,
                             .side = 1}};
     Placer forward{paths[0], paths[1], true};
