@@ -11,24 +11,15 @@
 namespace {
 
 // "G90 X1. G90" -> "G91 X1. G90" and Absolute; otherwise a "G91" makes the block Incremental.
-// The G90 the control reads is rewritten, not one in a comment before it; a lower-case one keeps
-// its case, and G90.1 (arc centres) is never one:
-//   "N1 (SET G90) G90 X5." -> "N1 (SET G91) G90 X5."    "N10 (G90)" -> "N10 (G91)"
-//   "g90 x1." -> "g91 x1."    "G90.1 G90 X1." -> "G90.1 G91 X1."    "G090 X1." -> "G091 X1."
+// The G90 the control reads is rewritten, never one in a comment, which is copied as it stands; a
+// lower-case one keeps its case, and G90.1 (arc centres) is never one:
+//   "N1 (SET G90) G90 X5." -> "N1 (SET G90) G91 X5."    "g90 x1." -> "g91 x1."
+//   "G90.1 G90 X1." -> "G90.1 G91 X1."    "G090 X1." -> "G091 X1."
 void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
                     const CodeWords& words, ConversionState& state) {
     if (codes.g90) {
         const std::string_view code(block.data, codeEnd);
-        std::size_t units = words.firstG90 == CodeWords::kNone
-                                ? CodeWords::kNone
-                                : gUnitsDigitAt(code, words.firstG90);  // "G090" -> "G091"
-        for (std::size_t from = 0; units == CodeWords::kNone;) {
-            const std::size_t at = code.find("G90", from);
-            if (at == std::string_view::npos) return;  // not reached: codes.g90 found one
-            from = at + 1;
-            if (!isArcCentreCode(code, at)) units = at + 2;
-        }
-        block.data[units] = '1';
+        block.data[gUnitsDigitAt(code, words.firstG90)] = '1';  // "G090" -> "G091"
         state.distance = DistanceMode::Absolute;
     } else if (codes.g91) {
         state.distance = DistanceMode::Incremental;
@@ -60,18 +51,14 @@ std::optional<MotionMode> plainMotionCode(std::string_view text, std::size_t at)
     return kMotions[text[digit] - '0'];
 }
 
-// A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". classifyBlock copies it
-// as it stands unless a code in the comment, found by plain search as the block rules find codes
-// ("(G54 SETUP)"), makes it a work offset block. A last line that is a lone "(" is one character,
-// which the copy drops: the general path sees to it.
+// A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". The general path copies it
+// as it stands, whatever the comment holds ("(G54 SETUP)"). A last line that is a lone "(" is one
+// character, which the copy drops: the general path sees to it.
 bool isPlainCommentLine(std::string_view text) {
     if (text.size() <= 1 || text[0] != '(') return false;
     const std::size_t close = findCommentClose(text, 0);
-    if (close != std::string_view::npos && close + 1 != text.size() &&
-        text.substr(close + 1) != "\n") {
-        return false;
-    }
-    return classifyBlock(text, findCodes(text)) == BlockKind::Copied;
+    return close == std::string_view::npos || close + 1 == text.size() ||
+           text.substr(close + 1) == "\n";
 }
 
 }  // namespace

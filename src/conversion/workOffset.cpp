@@ -23,14 +23,12 @@ void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCo
 }
 
 void trackWorkOffsetPosition(std::string_view code, ConversionState& state) {
-    std::size_t commentEnd = 0;  // a lower-case letter before this index is in a comment
     for (std::size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '(' && i >= commentEnd) {
-            commentEnd = findCommentClose(code, i);
-            if (commentEnd == std::string_view::npos) commentEnd = code.size();
+        if (code[i] == '(') {  // a comment's text is never a word
+            i = findCommentClose(code, i);
+            if (i == std::string_view::npos) return;
+            continue;
         }
-        const bool lower = code[i] == 'x' || code[i] == 'y' || code[i] == 'z';
-        if (lower && i < commentEnd) continue;
         const char c = wordLetter(code[i]);
         if (c != 'X' && c != 'Y' && c != 'Z') continue;
         const ValueText value = scanValueText(code, i);

@@ -24,32 +24,12 @@ std::size_t findCodeEnd(std::string_view block);
 //   "N1 (SET G90) G90 X5." -> 13    "N10 (G90)" -> npos
 std::size_t findOutsideComments(std::string_view code, std::string_view word);
 
-// What a block's code contains (see BlockCodes).
-BlockCodes findCodes(std::string_view code);
-
 // G90.1 and G91.1 (arc-centre modes): "G90" followed by "." and a decimal other than 0. They
 // select no distance mode, so the G90 and G91 tests pass them over.
 inline bool isArcCentreCode(std::string_view text, std::size_t letter) {
     return letter + 4 < text.size() && text[letter + 1] == '9' &&
            (text[letter + 2] == '0' || text[letter + 2] == '1') && text[letter + 3] == '.' &&
            text[letter + 4] >= '1' && text[letter + 4] <= '9';
-}
-
-// Notes the code that the two characters after a "G" name, if it is one the conversion looks for:
-//   '9' '0' -> g90    '5' '4' -> workOffset    '2' '8' -> returnOrData
-inline void noteGCode(char tens, char units, BlockCodes& codes) {
-    if (tens == '9') {
-        codes.g90 |= units == '0';
-        codes.g91 |= units == '1';
-        codes.g92 |= units == '2';
-    } else if (tens == '5') {
-        codes.workOffset |= units >= '3' && units <= '9';
-    } else if ((tens == '2' && units == '8') || (tens == '3' && units == '0')) {
-        codes.returnOrData = true;
-    } else if (tens == '1' && units == '0') {
-        codes.returnOrData = true;
-        codes.dataSetting = true;
-    }
 }
 
 // What the converter's block rules make of each character; one table serves the code scan and
@@ -82,7 +62,7 @@ inline CharKind charKindOf(char c) {
     return kCharKinds[static_cast<unsigned char>(c)];
 }
 
-// findCodeEnd, findCodes and the word spans in one pass over the block. `record.words` is
+// findCodeEnd, the block's codes and the word spans in one pass over the block. `record.words` is
 // refilled; its room is kept for the next block.
 //   "N1 X1. (Y2.) Z3.;I4\n" -> end 16, words X at 3 and Z at 13, codes.coordinate
 void scanBlock(std::string_view block, BlockRecord& record);

@@ -144,7 +144,7 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
 // What must hold after any conversion, whatever the program: the output's line ends are CR LF, no
 // Ctrl-Z is written (the input ends at one), and a run that succeeds has kept every line (each
 // non-empty input line with a line feed gives at least one output line) and every parenthesised
-// comment (a motion block's first G90 may stand in one and become G91). A last line of one byte
+// comment, byte for byte. A last line of one byte
 // without a line feed is dropped like an empty line and is not looked at. Returns what went wrong,
 // or an empty text.
 inline std::string findFault(std::string_view program, const MemoryRun& run) {
@@ -173,15 +173,8 @@ inline std::string findFault(std::string_view program, const MemoryRun& run) {
         for (std::size_t open = line.find('('); open != std::string_view::npos;) {
             const std::size_t close = line.find(')', open);
             const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
-            // A motion block's first "G90" becomes "G91", also when it stands in a comment.
-            std::string comment(line.substr(open, end - open));
-            std::string turned = comment;
-            if (const std::size_t g90 = turned.find("G90"); g90 != std::string::npos) {
-                turned[g90 + 2] = '1';
-            }
-            if (out.find(comment) == std::string::npos && out.find(turned) == std::string::npos) {
-                return "a comment was lost: " + comment;
-            }
+            const std::string comment(line.substr(open, end - open));
+            if (out.find(comment) == std::string::npos) return "a comment was lost: " + comment;
             open = end < line.size() ? line.find('(', end) : std::string_view::npos;
         }
     }
