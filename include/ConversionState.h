@@ -4,15 +4,28 @@
 #include "ModalState.h"
 #include "Position.h"
 
-// Whether each axis's position is the one the machine running the output really has.
-struct AxisKnown {
-    bool x = true;
-    bool y = true;
-    bool z = true;
+#include <cstdint>
 
-    bool& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
-    bool& axis(int index) { return index == 0 ? x : index == 1 ? y : z; }
-    bool all() const { return x && y && z; }
+// Whether each axis's position is the one the machine running the output really has, one bit an
+// axis in the order of kAxisLetters. The start point gives X, Y and Z; the other axes are known
+// from their first position in absolute mode on.
+struct AxisKnown {
+    static constexpr std::uint16_t kStartAxes = 0b111;
+    static constexpr std::uint16_t kAllAxes = (1u << kAxisCount) - 1;
+
+    std::uint16_t bits = kStartAxes;
+
+    bool axis(int index) const { return (bits >> index & 1u) != 0; }
+    bool axis(char letter) const { return axis(axisIndexOf(letter)); }
+    void set(int index, bool known) {
+        const auto bit = static_cast<std::uint16_t>(1u << index);
+        bits = static_cast<std::uint16_t>(known ? bits | bit : bits & ~bit);
+    }
+    void set(char letter, bool known) { set(axisIndexOf(letter), known); }
+    bool all() const { return bits == kAllAxes; }
+    // Whether every axis of `mask` (bits as in `bits`) is known.
+    bool covers(std::uint16_t mask) const { return (mask & ~bits) == 0; }
+    void loseAll() { bits = 0; }
 };
 
 // Where a canned cycle started and the R it holds: its holes end at the start height (G98) or at

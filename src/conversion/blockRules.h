@@ -61,8 +61,7 @@ inline char* putBlockEndMark(const BlockCodes& codes, const ConversionState& sta
 // into `word` (room for kWordTextSize bytes).
 inline ConvertedWord convertWordAt(std::string_view block, std::size_t letter,
                                    ConversionState& state, char* word) {
-    const char c = wordLetter(block[letter]);
-    if (c == 'X' || c == 'Y' || c == 'Z') {
+    if (axisIndexOf(wordLetter(block[letter])) >= 0) {
         return convertCoordinateWordAt(block, letter, state, word);
     }
     return convertArcWordAt(block, letter, state, word);

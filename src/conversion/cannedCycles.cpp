@@ -162,6 +162,13 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
     bool hole = false;
     for (const WordSpan& span : record.words) {
         const char letter = wordLetter(code[span.letter]);
+        const int axis = axisIndexOf(letter);
+        if (axis > 2) {  // another axis turns or moves once or with every hole: not followed
+            state.known.set(axis, !incremental && repeats == 1);
+            state.current.axis(axis) = state.machine.axis(axis) =
+                readWordValue(code, span.letter, state.decimalPoint).value;
+            continue;
+        }
         if (letter != 'X' && letter != 'Y' && letter != 'Z' && letter != 'R') continue;
         const double value = readWordValue(code, span.letter, state.decimalPoint).value;
         if (letter == 'R') {
@@ -177,7 +184,7 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
         } else {
             hole = true;
             state.current.axis(letter) = state.machine.axis(letter) = value;
-            state.known.axis(letter) = true;
+            state.known.set(letter, true);
         }
     }
     if (!hole || repeats == 0) return;
@@ -185,12 +192,12 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
                      : incremental ? levels.startZ + levels.r
                                    : levels.r;
     // Without a known start height only G99 tells where the hole ends.
-    const bool toR = state.known.z ? retractsToR(state.modal.retract, r, levels.startZ)
+    const bool toR = state.known.axis(2) ? retractsToR(state.modal.retract, r, levels.startZ)
                                    : state.modal.retract == RetractMode::RPlane;
     if (toR) {
         state.current.z = state.machine.z = r;
-        state.known.z = true;
-    } else if (state.known.z) {
+        state.known.set(2, true);
+    } else if (state.known.axis(2)) {
         state.current.z = state.machine.z = levels.startZ;
     }
 }
@@ -223,7 +230,10 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
     // Repeats (L) and G91 blocks are copied as they stand: the run is written by its absolute
     // meaning only when every block has one.
     const auto copiedOnly = [](const CodeWords& words) {
-        return words.lWord != CodeWords::kNone || words.has(GCode::G91);
+        bool otherAxis = false;
+        for (int a = 3; a < kAxisCount; ++a)
+            otherAxis = otherAxis || words.names(a);
+        return words.lWord != CodeWords::kNone || words.has(GCode::G91) || otherAxis;
     };
     bool copied = copiedOnly(readCodeWords(codeOf(block.text())));
     bool ended = false;
@@ -240,7 +250,7 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
     CycleLevels levels;
     levels.startZ = state.current.z;
     levels.startMachineZ = state.machine.z;
-    const bool convert = state.known.all() && !copied;
+    const bool convert = state.known.covers(AxisKnown::kStartAxes) && !copied;
     if (convert) {
         // R and Z mean distances only to a control in G91: the run's first block selects it when
         // its G90 becomes G91, else a line of its own does.
@@ -279,6 +289,7 @@ void trackIncrementalCycleBlock(std::string_view code, const BlockRecord& record
     const double more = static_cast<double>(repeats - 1);
     for (const WordSpan& span : record.words) {
         const char letter = wordLetter(code[span.letter]);
+        if (axisIndexOf(letter) > 2 && repeats != 1) state.known.set(letter, false);
         if (letter != 'X' && letter != 'Y' && letter != 'R') continue;
         const double value = readWordValue(code, span.letter, state.decimalPoint).value;
         if (letter == 'R') {
@@ -293,7 +304,7 @@ void trackIncrementalCycleBlock(std::string_view code, const BlockRecord& record
     // Z words are the hole's depth, not a move: the hole leaves Z at R or the start height.
     state.current.z = before.z;
     state.machine.z = machineBefore.z;
-    if (repeats == 0 || !state.known.z) return;
+    if (repeats == 0 || !state.known.axis(2)) return;
     const double r = cycle.hasR ? cycle.r : 0.0;
     const double up = retractsToR(state.modal.retract, r, 0.0) ? r : 0.0;
     state.current.z = cycle.startZ + up;

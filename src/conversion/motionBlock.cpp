@@ -81,6 +81,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
         switch (charKindOf(c)) {
             case CharKind::Coordinate: {
                 codes.coordinate = true;
+                block.axes = static_cast<std::uint16_t>(block.axes | 1u << axisIndexOf(c));
                 const WordValue value = readWordValue(text, i, decimalPoint);
                 QuickWord& word = words[count++];
                 word.value = value.value;
@@ -142,7 +143,7 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
                      const char* texts, ConversionState& state, TextOutput& out) {
     // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
     if (block.kind == QuickBlock::Kind::Other || state.output != DistanceMode::Incremental ||
-        !state.known.all() || state.modal.motion == MotionMode::Cycle) {
+        !state.known.covers(block.axes) || state.modal.motion == MotionMode::Cycle) {
         return false;
     }
     if (block.kind == QuickBlock::Kind::CommentLine) {

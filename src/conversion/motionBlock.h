@@ -77,6 +77,7 @@ struct QuickBlock {
     };
     Kind kind = Kind::Other;
     bool letterG = false;         // a G word: the end-of-block mark is never needed
+    std::uint16_t axes = 0;       // the axes it names, as AxisKnown's bits
     std::uint8_t codeEnd = 0;     // where a ";" comment begins; the block's size without one
     std::uint8_t wordCount = 0;   // the block's words, in order
     std::uint32_t firstWord = 0;  // where they start in the list they were read into

@@ -30,7 +30,7 @@ void trackWorkOffsetPosition(std::string_view code, ConversionState& state) {
             continue;
         }
         const char c = wordLetter(code[i]);
-        if (c != 'X' && c != 'Y' && c != 'Z') continue;
+        if (axisIndexOf(c) < 0) continue;
         const ValueText value = scanValueText(code, i);
         const double v = applyUnitRule(value.text, state.decimalPoint);
         if (state.distance == DistanceMode::Incremental) {

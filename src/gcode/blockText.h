@@ -37,9 +37,9 @@ inline bool isArcCentreCode(std::string_view text, std::size_t letter) {
 enum class CharKind : unsigned char {
     Plain,       // copied as it stands
     LetterG,     // "G": the two characters after it may name a code
-    Coordinate,  // X, Y, Z: a word the position rules convert
+    Coordinate,  // X, Y, Z, A, B, C, U, V, W: a word the position rules convert
     Arc,         // I, J, K, R: a word written in the word format
-    LowerWord,   // x, y, z, i, j, k, r, g: words outside comments only
+    LowerWord,   // the lower-case axis, arc and G letters: words outside comments only
     Open,        // "(": a comment
     Semicolon,   // ";": ends the code, outside a comment
     LineFeed,    // the last byte of a block
@@ -48,9 +48,10 @@ enum class CharKind : unsigned char {
 inline constexpr std::array<CharKind, 256> kCharKinds = [] {
     std::array<CharKind, 256> kinds{};
     kinds['G'] = CharKind::LetterG;
-    kinds['X'] = kinds['Y'] = kinds['Z'] = CharKind::Coordinate;
+    for (char c : {'X', 'Y', 'Z', 'A', 'B', 'C', 'U', 'V', 'W'})
+        kinds[static_cast<unsigned char>(c)] = CharKind::Coordinate;
     kinds['I'] = kinds['J'] = kinds['K'] = kinds['R'] = CharKind::Arc;
-    for (char c : {'x', 'y', 'z', 'i', 'j', 'k', 'r', 'g'})
+    for (char c : {'x', 'y', 'z', 'a', 'b', 'c', 'u', 'v', 'w', 'i', 'j', 'k', 'r', 'g'})
         kinds[static_cast<unsigned char>(c)] = CharKind::LowerWord;
     kinds['('] = CharKind::Open;
     kinds[';'] = CharKind::Semicolon;

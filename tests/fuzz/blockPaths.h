@@ -21,7 +21,7 @@ inline bool samePosition(const Position& a, const Position& b) {
 inline bool sameState(const ConversionState& a, const ConversionState& b) {
     return a.distance == b.distance && a.output == b.output && a.wordWritten == b.wordWritten &&
            a.coordinateWritten == b.coordinateWritten && a.modal.motion == b.modal.motion &&
-           a.known.all() == b.known.all() && samePosition(a.current, b.current) &&
+           a.known.bits == b.known.bits && samePosition(a.current, b.current) &&
            samePosition(a.machine, b.machine);
 }
 
