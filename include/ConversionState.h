@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DistanceMode.h"
+#include "FlowState.h"
 #include "ModalState.h"
 #include "Position.h"
 
@@ -54,5 +55,6 @@ struct ConversionState {
     CycleHeights cycle91{};    // the canned cycle selected in G91, when there is one
     bool decimalPoint = true;  // on: "10" is 0.010 and whole numbers are written "10."
     bool wordWritten = false;  // cleared per block, set by a written word, read at its line feed
-    bool coordinateWritten = false;  // cleared per block, set by a written X, Y or Z word
+    bool coordinateWritten = false;  // cleared per block, set by a written axis word
+    FlowState flow{};  // the program's flow: stretches copied as read, bodies, units, what was kept
 };

@@ -57,5 +57,6 @@ struct TextInput {
     std::size_t lastLine = kNoLine;
     std::unique_ptr<ChunkNotes> notes;
     bool noted = false;  // `notes` are the chunk work's notes on `lines`
+    std::size_t blocksRead = 0;  // the lines delivered so far: the last one's line number
     std::unique_ptr<ReadAhead, StopReadAhead> ahead;  // none: each chunk is read when it is needed
 };

@@ -10,6 +10,7 @@
 #include "conversion/cannedCycles.h"
 #include "conversion/frameBlocks.h"
 #include "conversion/motionBlock.h"
+#include "conversion/programFlow.h"
 #include "conversion/workOffset.h"
 #include "coordinates/modeLines.h"
 #include "gcode/codeWords.h"
@@ -25,6 +26,7 @@ void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
 }
 
 void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record) {
+    if (followProgramFlow(block, state, out)) return;
     scanBlock(block.text(), record);
     const std::string_view code(block.data, record.end);
     const CodeWords words = readCodeWords(code);
@@ -154,6 +156,7 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
         while (!out.failed) {
             state.wordWritten = false;
             state.coordinateWritten = false;
+            state.flow.line = static_cast<long>(in.blocksRead);
             if (blockWaiting) {
                 blockWaiting = false;
                 if (convertBlockQuick(block, state, out)) continue;
@@ -165,12 +168,14 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
             }
             // A block the one-pass conversion takes has no code but G0 to G3: it starts no run
             // of canned cycles, so the search for one waits until that conversion declines.
-            if (mayStartCycleRun(block.text()) && startsCycleRun(block.text(), state)) {
+            if (!state.flow.copying() && mayStartCycleRun(block.text()) &&
+                startsCycleRun(block.text(), state)) {
                 ReadResult read = ReadResult::Block;
                 if (!convertCycleRun(in, out, block, state, record, read)) {
                     return read == ReadResult::Error && outputFailed(out) ? ReadResult::End : read;
                 }
                 state.wordWritten = false;
+                state.flow.line = static_cast<long>(in.blocksRead);
                 convertBlock(block, state, out, record);
             } else {
                 convertBlockExact(block, state, out, record);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "coordinates/formatFixed.h"
+#include "conversion/programFlow.h"
 #include "coordinates/wordRules.h"
+#include "gcode/blockLanguage.h"
 #include "gcode/blockText.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -19,6 +21,18 @@ std::string_view codeOf(std::string_view text) {
 
 bool endsRun(const CodeWords& words) {
     return words.motion && !isCannedCycle(*words.motion);
+}
+
+// Why a block of a run keeps the whole run and the rest of the program as read: a parameter, an
+// expression, a code of the program's flow or a change of unit, which the conversion of a run
+// cannot follow. None for a literal block.
+KeptReason unfollowedIn(std::string_view code, CodeWords& words) {
+    BlockLanguage language;
+    std::string scratch;
+    readBlockLanguage(code, language, scratch);
+    if (!scratch.empty()) words = readCodeWords(scratch);
+    if (language.literal() && !language.units) return KeptReason::None;
+    return reasonOf(language);
 }
 
 // The word for `n`, written also when n is zero ("Z0.", "X0.0000"), with the source's decimals
@@ -227,6 +241,7 @@ bool startsCycleRun(std::string_view text, const ConversionState& state) {
 bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                      BlockRecord& record, ReadResult& read) {
     std::vector<std::string> run{std::string(block.text())};
+    std::vector<long> lines{static_cast<long>(in.blocksRead)};
     // Repeats (L) and G91 blocks are copied as they stand: the run is written by its absolute
     // meaning only when every block has one.
     const auto copiedOnly = [](const CodeWords& words) {
@@ -235,16 +250,37 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
             otherAxis = otherAxis || words.names(a);
         return words.lWord != CodeWords::kNone || words.has(GCode::G91) || otherAxis;
     };
-    bool copied = copiedOnly(readCodeWords(codeOf(block.text())));
+    CodeWords first = readCodeWords(codeOf(block.text()));
+    KeptReason unfollowed = unfollowedIn(codeOf(block.text()), first);
+    bool copied = copiedOnly(first);
     bool ended = false;
     while ((read = readBlock(in, block)) == ReadResult::Block) {
-        const CodeWords words = readCodeWords(codeOf(block.text()));
+        CodeWords words = readCodeWords(codeOf(block.text()));
+        const KeptReason reason = unfollowedIn(codeOf(block.text()), words);
         if (endsRun(words)) {
             ended = true;
             break;
         }
+        if (unfollowed == KeptReason::None) unfollowed = reason;
         copied = copied || copiedOnly(words);
         run.emplace_back(block.text());
+        lines.push_back(static_cast<long>(in.blocksRead));
+    }
+
+    if (unfollowed != KeptReason::None) {
+        // The run, and every block after it, as read: the output is its source from here on.
+        const long endLine = state.flow.line;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            state.flow.line = lines[i];
+            const Block copy{run[i].data(), run[i].size()};
+            if (i == 0) {
+                copyTheRest(copy, unfollowed, state, out);
+            } else {
+                followProgramFlow(copy, state, out);  // copied as read: the rest is
+            }
+        }
+        state.flow.line = endLine;
+        return ended;
     }
 
     CycleLevels levels;
@@ -272,7 +308,7 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
         // The blocks are copied as they stand, so the control is in the mode the source is in.
         state.output = state.distance;
         if (ended && state.output != DistanceMode::Incremental) {
-            writeText(out, "G91\n");
+            writeLineToTakeBack(out, "G91\n");
             state.output = DistanceMode::Incremental;
         }
     }

@@ -1,5 +1,6 @@
 #include "conversion/frameBlocks.h"
 
+#include "conversion/programFlow.h"
 #include "coordinates/modeLines.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -121,6 +122,7 @@ void writeFrameBlock(const Block& block, std::string_view code, const CodeWords&
     for (int a = 0; a < kAxisCount; ++a) {
         if (!loss.lost[static_cast<std::size_t>(a)]) continue;
         state.known.set(a, false);
+        state.flow.lostBy[static_cast<std::size_t>(a)] = KeptReason::None;
         if (sentToMachinePlace) state.machine.axis(a) = state.current.axis(a);
     }
     takeNamedAxes(code, words, loss.lost, own, state);
@@ -130,15 +132,32 @@ bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& w
                    DistanceMode own, ConversionState& state, TextOutput& out) {
     if (own != DistanceMode::Absolute) return false;
     bool unknown = false;
-    for (int a = 0; a < kAxisCount; ++a)
-        unknown = unknown || (words.names(a) && !state.known.axis(a));
+    KeptReason reason = KeptReason::None;  // why a named axis was lost, if not by a frame block
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (!words.names(a) || state.known.axis(a)) continue;
+        unknown = true;
+        const KeptReason lostBy = state.flow.lostBy[static_cast<std::size_t>(a)];
+        if (reason == KeptReason::None) reason = lostBy;
+    }
     if (!unknown) return false;
-    if (!words.has(GCode::G90)) writeText(out, "G90\n");
-    writeText(out, block.text());
-    writeG91Line(block, out);
-    state.output = DistanceMode::Incremental;
+    if (reason == KeptReason::None) {
+        if (!words.has(GCode::G90)) writeText(out, "G90\n");
+        writeText(out, block.text());
+        writeG91Line(block, out);
+        state.output = DistanceMode::Incremental;
+    } else {
+        // Lost by a parameter, a stretch, a call or a change of unit: the mode lines stay as few
+        // as the blocks need, G91 coming before the next increment.
+        countKept(reason, state);
+        if (!words.has(GCode::G90)) selectOutputMode(DistanceMode::Absolute, state, out);
+        writeText(out, block.text());
+        state.output = DistanceMode::Absolute;
+    }
     state.distance = DistanceMode::Absolute;
     takeNamedAxes(code, words, {}, own, state);
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (words.names(a)) state.flow.lostBy[static_cast<std::size_t>(a)] = KeptReason::None;
+    }
     return true;
 }
 

@@ -41,6 +41,9 @@ void writeFrameBlock(const Block& block, std::string_view code, const CodeWords&
 // in G90 ("G90\n" before it unless it has a G90 of its own, "G91\n" after it), and the axes it
 // names are known again at their values. True when it did so:
 //   Z unknown: "Z5.\n" -> "G90\n" "Z5.\n" "G91\n"
+// An axis lost by a parameter, a stretch copied as read, a call or a change of unit (not by a frame
+// block) gets no G91 line after it: the control stays in G90 until the next increment needs G91,
+// and no G90 line is written while it is in G90 already. Such a block is counted as kept.
 bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& words,
                    DistanceMode own, ConversionState& state, TextOutput& out);
 

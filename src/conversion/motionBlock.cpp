@@ -125,6 +125,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
                 break;
             case CharKind::LowerWord:
             case CharKind::Open:
+            case CharKind::Language:
                 return 0;
             case CharKind::LineFeed:
             case CharKind::Plain:
@@ -143,7 +144,8 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
                      const char* texts, ConversionState& state, TextOutput& out) {
     // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
     if (block.kind == QuickBlock::Kind::Other || state.output != DistanceMode::Incremental ||
-        !state.known.covers(block.axes) || state.modal.motion == MotionMode::Cycle) {
+        !state.known.covers(block.axes) || state.modal.motion == MotionMode::Cycle ||
+        state.flow.copying()) {
         return false;
     }
     if (block.kind == QuickBlock::Kind::CommentLine) {

@@ -132,6 +132,7 @@ inline std::size_t convertCoordinateValue(char letter, const WordValue& value,
         length = formatWordValue(word, letter, catchUp, true, state.decimalPoint, fine, written);
     }
     machine += written;
+    state.flow.moved = true;
     if (length != 0) state.wordWritten = state.coordinateWritten = true;
     return length;
 }

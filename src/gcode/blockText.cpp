@@ -32,6 +32,7 @@ std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* reco
         switch (kind) {
             case CharKind::Plain:
             case CharKind::LineFeed:
+            case CharKind::Language:
                 break;
             case CharKind::LetterG:
                 codes.letterG = true;

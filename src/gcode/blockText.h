@@ -43,6 +43,8 @@ enum class CharKind : unsigned char {
     Open,        // "(": a comment
     Semicolon,   // ";": ends the code, outside a comment
     LineFeed,    // the last byte of a block
+    Language,    // "#", "[", "=", an M or an O: a parameter, an expression or a code of the
+                 // program's flow may stand here (readBlockLanguage)
 };
 
 inline constexpr std::array<CharKind, 256> kCharKinds = [] {
@@ -53,6 +55,8 @@ inline constexpr std::array<CharKind, 256> kCharKinds = [] {
     kinds['I'] = kinds['J'] = kinds['K'] = kinds['R'] = CharKind::Arc;
     for (char c : {'x', 'y', 'z', 'a', 'b', 'c', 'u', 'v', 'w', 'i', 'j', 'k', 'r', 'g'})
         kinds[static_cast<unsigned char>(c)] = CharKind::LowerWord;
+    for (char c : {'#', '[', '=', 'M', 'm', 'O', 'o'})
+        kinds[static_cast<unsigned char>(c)] = CharKind::Language;
     kinds['('] = CharKind::Open;
     kinds[';'] = CharKind::Semicolon;
     kinds['\n'] = CharKind::LineFeed;

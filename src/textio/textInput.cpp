@@ -266,6 +266,7 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
             static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
         in.begin += take;
         if (!gathering) {  // the whole line lies in the chunk: hand it out where it is
+            ++in.blocksRead;
             block = Block{start, take};
             dropCarriageReturn(block);
             return ReadResult::Block;
@@ -274,6 +275,7 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
         break;
     }
     if (in.line.empty()) return in.failed ? ReadResult::Error : ReadResult::End;
+    ++in.blocksRead;
     block = Block{in.line.data(), in.line.size()};
     dropCarriageReturn(block);
     return ReadResult::Block;

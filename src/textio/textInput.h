@@ -19,6 +19,7 @@ inline bool takeListedLine(TextInput& in, Block& block) {
     if (in.nextLine >= in.lines.size() || in.lines[in.nextLine].begin != in.begin) return false;
     const LineSpan line = in.lines[in.nextLine];
     in.lastLine = in.nextLine++;
+    ++in.blocksRead;
     block = Block{in.buffer.get() + line.begin, line.size};
     in.begin = in.nextLine < in.lines.size() ? in.lines[in.nextLine].begin : in.linesEnd;
     return true;
@@ -53,6 +54,7 @@ inline ReadResult readBlock(TextInput& in, Block& block) {
     if (feed == nullptr) return readBlockExact(in, block);
     const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
     in.begin += take;
+    ++in.blocksRead;
     block = Block{start, take};
     if (take >= 2 && start[take - 2] == '\r') {  // "...\r\n" -> "...\n"
         start[take - 2] = '\n';
