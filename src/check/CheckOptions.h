@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "check/Control.h"
-#include "check/Vec3.h"
+#include "check/machine/Control.h"
+#include "check/path/Vec3.h"
 
 // What the command line asks of a check.
 struct CheckOptions {
@@ -17,8 +17,10 @@ struct CheckOptions {
     std::string svg;           // --svg FILE: draw both paths there; empty: no picture
     bool controls[2] = {true, true};  // --control fanuc|linuxcnc: the control models to run, by
                                       // Control; both by default
-    bool lockstep = true;  // motions that agree closely are compared whole; false (for tests):
-                           // every motion point by point
-    bool help = false;     // -h, --help
-    bool version = false;  // --version
+    bool lockstep = true;       // motions that agree closely are compared whole; false (for tests):
+                                // every motion point by point
+    bool skipFarChords = true;  // false (for tests): every chord of an arc past the other path's
+                                // end is placed
+    bool help = false;          // -h, --help
+    bool version = false;       // --version
 };

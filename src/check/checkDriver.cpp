@@ -6,11 +6,13 @@
 
 #include "Version.h"
 #include "check/commandLine.h"
-#include "check/comparison.h"
-#include "check/motionFeed.h"
-#include "check/pathPicture.h"
+#include "check/compare/comparison.h"
 #include "check/programCopy.h"
-#include "check/report.h"
+#include "check/programFeed.h"
+#include "check/report/pathPicture.h"
+#include "check/report/report.h"
+#include "check/run/motionFeed.h"
+#include "check/run/notes.h"
 #include "textio/textInput.h"
 
 namespace {
@@ -74,6 +76,7 @@ int exitCodeOf(CheckStatus status) {
         case CheckStatus::Differ:
             return 1;
         case CheckStatus::Undecided:
+        case CheckStatus::NotApplicable:
             return 3;
         case CheckStatus::Failed:
             break;
@@ -83,26 +86,56 @@ int exitCodeOf(CheckStatus status) {
 
 namespace {
 
+// Compares the paths of the two programs of `run`, as its options ask.
+bool compareRuns(CheckRun& run, Comparison& comparison) {
+    ProgramFeed source(run.source);
+    ProgramFeed converted(run.converted);
+    const CompareSettings settings = {.tolerance = run.options.tolerance,
+                                      .all = run.options.all,
+                                      .lockstep = run.options.lockstep,
+                                      .skipFarChords = run.options.skipFarChords};
+    return compareRuns(source, converted, settings, comparison);
+}
+
+// Why the control model of `run` does not apply to its programs, if it does not: the source has a
+// block its control stops at, or either program a number the control misreads. (A block that
+// stops the control in the conversion alone ends the conversion's path there, where the paths
+// part.)
+const ProgramRun* refusedBy(const CheckRun& run) {
+    if (run.source.refusal.refused) return &run.source;
+    if (run.converted.refusal.refused && run.converted.refusal.pointless) return &run.converted;
+    return nullptr;
+}
+
 // The verdict of a finished comparison.
 CheckStatus verdictOf(const CheckRun& run) {
+    if (refusedBy(run) != nullptr) return CheckStatus::NotApplicable;
     if (run.comparison.runs > 0) return CheckStatus::Differ;
     const bool modelled = run.source.notes.unmodelled == 0 && run.converted.notes.unmodelled == 0;
     return modelled ? CheckStatus::Agree : CheckStatus::Undecided;
 }
 
-// How much a verdict says against the conversion: the report shows the worst.
+// How much a verdict says against the conversion: the report shows the worst of the models that
+// apply.
 int weightOf(CheckStatus status) {
-    return status == CheckStatus::Differ ? 2 : status == CheckStatus::Undecided ? 1 : 0;
+    switch (status) {
+        case CheckStatus::Differ:
+            return 2;
+        case CheckStatus::Undecided:
+            return 1;
+        case CheckStatus::NotApplicable:
+            return -1;
+        default:
+            return 0;
+    }
 }
 
 void startRuns(CheckRun& run, Control control, bool skipDeleted) {
     const CheckOptions& options = run.options;
-    // -d is a setting of a Fanuc-style control; LinuxCNC reads every number as written.
-    const bool thousandths = options.decimalPoint && control == Control::Fanuc;
-    startProgramRun(run.source, ProgramRole::Source, thousandths, options.start, control,
+    startProgramRun(run.source, ProgramRole::Source, options.decimalPoint, options.start, control,
                     skipDeleted);
-    startProgramRun(run.converted, ProgramRole::Converted, thousandths, options.start, control,
-                    skipDeleted);
+    startProgramRun(run.converted, ProgramRole::Converted, options.decimalPoint, options.start,
+                    control, skipDeleted);
     run.source.deletes = run.converted.deletes = &run.deletes;
     if (!options.svg.empty()) run.comparison.trace = &run.trace;
     run.shown = control;
@@ -115,7 +148,7 @@ CheckStatus checkOnControl(CheckRun& run, Control control, bool skipDeleted, std
     if (!openProgram(run.source, run.options, 0, err)) return CheckStatus::Failed;
     if (!openProgram(run.converted, run.options, 1, err)) return CheckStatus::Failed;
     startRuns(run, control, skipDeleted);
-    if (!compareRuns(run.source, run.converted, run.options, run.comparison)) {
+    if (!compareRuns(run, run.comparison)) {
         reportReadFailure(run, err);
         return CheckStatus::Failed;
     }
@@ -138,9 +171,54 @@ void swapResults(CheckRun& run, CheckRun& other) {
 }
 
 const char* verdictWord(CheckStatus outcome) {
-    return outcome == CheckStatus::Differ      ? "differ"
-           : outcome == CheckStatus::Undecided ? "cannot decide"
-                                               : "agree";
+    switch (outcome) {
+        case CheckStatus::Differ:
+            return "differ";
+        case CheckStatus::Undecided:
+            return "cannot decide";
+        case CheckStatus::NotApplicable:
+            return "does not apply";
+        default:
+            return "agree";
+    }
+}
+
+// What makes a control not run a program as meant: "LinuxCNC stops at G54.1".
+std::string refusalText(Control control, const Refusal& refusal) {
+    const std::string name = control == Control::Fanuc ? "a Fanuc-style control" : "LinuxCNC";
+    if (refusal.pointless) {
+        return std::string(refusal.word.data()) +
+               " has no decimal point; with -d it counts in thousandths, but " + name +
+               " reads it as written";
+    }
+    const NoteEvent& event = refusal.event;
+    if (event.kind == NoteKind::CodeRefused) {
+        return name + " stops at " +
+               (event.code < 0 ? codeText('M', -event.code) : codeText('G', event.code));
+    }
+    return name + " stops at a block with two codes of one group or a word twice";
+}
+
+// Keeps in `into` why the control model `i` of the finished check `from` does not apply, unless it
+// applies or a reason is kept already.
+void keepNotApplying(CheckRun& into, int i, const CheckRun& from) {
+    const ProgramRun* refused = refusedBy(from);
+    if (refused == nullptr || into.notApplying[i].refusal.refused) return;
+    into.notApplying[i].side = refused == &from.source ? 0 : 1;
+    into.notApplying[i].refusal = refused->refusal;
+}
+
+// "linuxcnc does not apply: part.nc line 3: X-7548 has no decimal point; ...", for each model that
+// does not apply.
+void printNotApplying(std::FILE* out, const CheckRun& run) {
+    for (int i = 0; i < kControls; ++i) {
+        if (!run.notApplying[i].refusal.refused) continue;
+        const NotApplying& reason = run.notApplying[i];
+        const Control control = static_cast<Control>(i);
+        std::fprintf(out, "%s does not apply: %s line %ld: %s\n", controlName(control),
+                     run.options.names[reason.side].c_str(), reason.refusal.line,
+                     refusalText(control, reason.refusal).c_str());
+    }
 }
 
 // "controls: fanuc differ, linuxcnc agree; the report is fanuc's", when more than one run was made
@@ -294,6 +372,7 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
             if (first) {
                 outcome = checkOnControl(run, control, skip == 1, err);
                 if (outcome == CheckStatus::Failed) return outcome;
+                keepNotApplying(run, i, run);
                 status = outcome;
                 deletes = run.deletes;
                 first = false;
@@ -308,6 +387,7 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
                     other.options = run.options;
                     outcome = checkOnControl(other, control, skip == 1, err);
                 }
+                keepNotApplying(run, i, other);
                 if (outcome != CheckStatus::Failed && weightOf(outcome) > weightOf(status)) {
                     swapResults(run, other);
                     status = outcome;
@@ -319,11 +399,20 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
             run.outcome[i][skip] = outcome;
         }
     }
+    if (status == CheckStatus::NotApplicable) {
+        // No control model runs the programs as they are meant: there is no verdict to give.
+        std::fputs(
+            "cannot decide: no control model that was run reads these programs as they are "
+            "meant\n",
+            out);
+        printNotApplying(out, run);
+        return CheckStatus::Undecided;
+    }
     // The "/" blocks that skip an increment are reported whichever run's report is shown.
     run.deletes = deletes;
     const CheckOptions& options = run.options;
     if (!options.svg.empty() &&
-        !writePathPicture(options.svg, run.comparison, run.source, run.converted)) {
+        !writePathPicture(options.svg, run.comparison, run.source.name, run.converted.name)) {
         std::fprintf(err, "kovren-check: cannot write the picture %s\n", options.svg.c_str());
         return CheckStatus::Failed;
     }
@@ -332,6 +421,7 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
         return CheckStatus::Failed;
     }
     printControls(out, run);
+    printNotApplying(out, run);
     return status;
 }
 
@@ -355,7 +445,7 @@ bool compareTexts(std::string_view sourceText, std::string_view convertedText, C
     openMemoryInput(run.converted.source, convertedText);
     const Control control = run.options.controls[0] ? Control::Fanuc : Control::LinuxCnc;
     startRuns(run, control, false);
-    return compareRuns(run.source, run.converted, run.options, run.comparison);
+    return compareRuns(run, run.comparison);
 }
 
 void closeCheckRun(CheckRun& run) {

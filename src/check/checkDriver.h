@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "check/CheckOptions.h"
-#include "check/Differences.h"
-#include "check/ProgramRun.h"
+#include "check/compare/Differences.h"
+#include "check/run/ProgramRun.h"
 
 // How a check ended. Only the entry point turns it into an exit status.
 enum class CheckStatus {
@@ -13,7 +13,15 @@ enum class CheckStatus {
     Differ,     // the paths part somewhere: 1
     Failed,     // the command line cannot be used, a file cannot be read or written: 2
     Undecided,  // the paths agree as far as they are modelled, but a block that may move the tool
-                // is not: 3
+                // is not; or no control model runs the programs as they are meant: 3
+    NotApplicable,  // of one control model: its control does not run the source as meant (it
+                    // stops at a block, or misreads a number); the verdict is the other models'
+};
+
+// Why one control model does not apply to a check.
+struct NotApplying {
+    int side = 0;  // 0: the source, 1: the conversion
+    Refusal refusal;
 };
 
 int exitCodeOf(CheckStatus status);
@@ -31,6 +39,7 @@ struct CheckRun {
     // The runs made, by Control and block delete switch (0 off, 1 on), and their verdicts.
     bool ran[kControls][2] = {};
     CheckStatus outcome[kControls][2] = {};
+    NotApplying notApplying[kControls];  // of each model that does not apply, the first reason
 };
 
 // The phases of a check: the command line, then for each control model asked for both files and

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "check/checkDriver.h"
-#include "check/hazards.h"
-#include "check/notes.h"
-#include "check/pathPicture.h"
+#include "check/report/pathPicture.h"
+#include "check/run/hazards.h"
+#include "check/run/notes.h"
 
 struct CheckCase {
     CheckOptions options;
@@ -213,7 +213,8 @@ inline std::string findCheckFault(const CheckCase& c, CheckRun& run) {
         if (picture == nullptr) {
             fault = "no memory for the picture";
         } else {
-            const bool drawn = drawPathPicture(picture, run.comparison, run.source, run.converted);
+            const bool drawn =
+                drawPathPicture(picture, run.comparison, run.source.name, run.converted.name);
             std::fclose(picture);
             const std::string svg(buffer, length);
             std::free(buffer);

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "check/checkDriver.h"
-#include "check/report.h"
+#include "check/report/report.h"
 #include "fuzz/convertInMemory.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/controlState.h"
-#include "check/machineModel.h"
+#include "check/machine/controlState.h"
+#include "check/machine/machineModel.h"
 #include "fuzz/convertInMemory.h"
 #include "gcode/controlWords.h"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check/Motion.h"
-#include "check/machineTables.h"
-#include "check/motionFeed.h"
+#include "check/machine/machineTables.h"
+#include "check/path/Motion.h"
+#include "check/run/motionFeed.h"
 #include "textio/textInput.h"
 
 // A program run from text in memory; every motion it makes, down to the smallest.

@@ -1,4 +1,4 @@
-#include "check/comparison.h"
+#include "check/compare/comparison.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "check/checkDriver.h"
-#include "check/hazards.h"
+#include "check/run/hazards.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "check/lockstep.h"
+#include "check/compare/lockstep.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "check/arcGeometry.h"
 #include "check/checkDriver.h"
+#include "check/path/arcGeometry.h"
 
 namespace {
 
@@ -20,13 +20,15 @@ struct Findings {
     long runs = 0;
     double maxDeviation = 0.0;
     std::string places;  // each listed run: first motion, lines, how far it goes, its cause
+    std::string largest;  // each listed run's largest deviation and where it lies
 };
 
 Findings compareWith(std::string_view source, std::string_view converted, bool lockstep,
-                     double tolerance) {
+                     double tolerance, bool skipFarChords = true) {
     CheckRun run;
     run.options.tolerance = tolerance;
     run.options.lockstep = lockstep;
+    run.options.skipFarChords = skipFarChords;
     EXPECT_TRUE(compareTexts(source, converted, run));
     Findings findings;
     findings.compared = run.comparison.compared;
@@ -43,6 +45,9 @@ Findings compareWith(std::string_view source, std::string_view converted, bool l
                       d.hasHazard ? d.hazard.line : 0, d.deviation, d.sides[0].position[0],
                       d.sides[0].position[1], d.sides[1].position[0], d.sides[1].position[1]);
         findings.places += text;
+        std::snprintf(text, sizeof text, "%.9f at %.6f %.6f %.6f\n", d.largest, d.largestAt[0][0],
+                      d.largestAt[0][1], d.largestAt[0][2]);
+        findings.largest += text;
     }
     closeCheckRun(run);
     return findings;
@@ -59,6 +64,45 @@ void expectSameFindings(const std::string& source, const std::string& converted,
     EXPECT_EQ(whole.runs, pointwise.runs);
     EXPECT_EQ(whole.places, pointwise.places);
     EXPECT_NEAR(whole.maxDeviation, pointwise.maxDeviation, 1e-6);
+}
+
+// Past the end of a program that has ended, the arcs of the other that lie far from where it ended
+// have only their farthest chord filed: the report is the one that filing every chord gives.
+TEST(FarChords, FindWhatFilingEveryChordFinds) {
+    struct Row {
+        const char* source;
+        const char* converted;
+        double tolerance;
+    };
+    const char* far =
+        "G90 G17 G0 X0 Y0 Z0\nG1 X50.\nG2 X50. Y0 I5. P20 Z-10.\nG3 X60. Y0 I5. Z-3.\n"
+        "G28 G91 Z0\nG90 G2 X40. Y0 I-10. Z5.\nG18 G2 X30. Z-5. I-5. K-2.\n"
+        "G19 G3 Y10. Z5. J5. K5.\nG20 G17 G2 X2. Y0 I.5\n";
+    const char* ended = "G90 G0 X0 Y0 Z0\nG1 X1.\n";
+    const Row rows[] = {
+        {far, ended, 0.001},
+        {ended, far, 0.001},
+        {far, ended, 0.0},
+        {far, "G90 G0 X0 Y0 Z0\n", 0.5},
+        {"G0 X1.\nG0 X50.\nG2 X50. Y0 I15. P3\nG3 X50. Y0 I15. Z1.\n", "G0 X1.\n", 0.001},
+        // The arcs pass the other's end: they are placed chord by chord.
+        {"G0 X0 Y0\nG2 X0 Y0 I.5 P30\n", "G0 X1.0005 Y0\n", 0.001},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        SCOPED_TRACE(row.converted);
+        for (const bool lockstep : {true, false}) {
+            const Findings passed = compareWith(row.source, row.converted, lockstep, row.tolerance);
+            const Findings filed =
+                compareWith(row.source, row.converted, lockstep, row.tolerance, false);
+            EXPECT_EQ(passed.compared, filed.compared);
+            EXPECT_EQ(passed.differing, filed.differing);
+            EXPECT_EQ(passed.runs, filed.runs);
+            EXPECT_EQ(passed.places, filed.places);
+            EXPECT_EQ(passed.largest, filed.largest);
+            EXPECT_EQ(passed.maxDeviation, filed.maxDeviation);
+        }
+    }
 }
 
 TEST(Lockstep, FindsWhatThePointByPointComparisonFinds) {

@@ -1,4 +1,4 @@
-#include "check/machineModel.h"
+#include "check/machine/machineModel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

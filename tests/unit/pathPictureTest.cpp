@@ -1,4 +1,4 @@
-#include "check/pathPicture.h"
+#include "check/report/pathPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ long pictureOfPasses(int passes) {
         run.trace.count[side] = 360L * passes;
     }
     std::FILE* picture = std::tmpfile();
-    EXPECT_TRUE(drawPathPicture(picture, run.comparison, run.source, run.converted));
+    EXPECT_TRUE(drawPathPicture(picture, run.comparison, run.source.name, run.converted.name));
     const long size = std::ftell(picture);
     std::fclose(picture);
     closeCheckRun(run);
@@ -57,7 +57,7 @@ std::string pictureOf(const std::string& source, const std::string& converted, b
     char* buffer = nullptr;
     std::size_t length = 0;
     std::FILE* picture = open_memstream(&buffer, &length);
-    EXPECT_TRUE(drawPathPicture(picture, run.comparison, run.source, run.converted));
+    EXPECT_TRUE(drawPathPicture(picture, run.comparison, run.source.name, run.converted.name));
     std::fclose(picture);
     std::string text(buffer, length);
     std::free(buffer);
