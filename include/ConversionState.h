@@ -5,6 +5,7 @@
 #include "ModalState.h"
 #include "Position.h"
 
+#include <array>
 #include <cstdint>
 
 // Whether each axis's position is the one the machine running the output really has, one bit an
@@ -56,5 +57,9 @@ struct ConversionState {
     bool decimalPoint = true;  // on: "10" is 0.010 and whole numbers are written "10."
     bool wordWritten = false;  // cleared per block, set by a written word, read at its line feed
     bool coordinateWritten = false;  // cleared per block, set by a written axis word
+    bool holdCarry = false;  // the block repeats: its words carry no make-up for earlier rounding
+    // Per axis, the decimals of the position the source has put it at (the word that did, or the
+    // start text): an increment gets the finer of that and its own word's, up to six.
+    std::array<std::uint8_t, kAxisCount> placeDecimals{};
     FlowState flow{};  // the program's flow: stretches copied as read, bodies, units, what was kept
 };

@@ -42,8 +42,22 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
     addWordCodes(words, record.codes);
     switch (classifyBlock(code, record.codes)) {
         case BlockKind::Motion:
+            if (own == DistanceMode::Absolute && before.motion == MotionMode::Cycle &&
+                state.modal.motion == MotionMode::Cycle && words.namesAnyAxis()) {
+                // A hole in G90 of a cycle selected in G91: its R and Z are levels, which the
+                // conversion of a G91 cycle would write as distances. Copied as it stands in
+                // G90; the hole leaves Z where the control's cycle state says.
+                FrameLoss loss;
+                loss.frame = true;
+                loss.lost[2] = true;
+                writeFrameBlock(block, code, words, loss, own, state, out);
+                return;
+            }
             if (reanchorBlock(block, code, words, own, state, out)) return;
             if (own == DistanceMode::Incremental && state.modal.motion == MotionMode::Cycle) {
+                // A block that repeats (L) runs its increments L times: a rounding carried from
+                // earlier blocks is never folded into them.
+                state.holdCarry = words.lWord != CodeWords::kNone;
                 const Position current = state.current;
                 const Position machine = state.machine;
                 // The block is rewritten in place: its words are read from a copy afterwards.
@@ -54,6 +68,7 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
                 trackIncrementalCycleBlock(source, record, words, written,
                                            before.motion != MotionMode::Cycle, current, machine,
                                            state);
+                state.holdCarry = false;
                 return;
             }
             rewriteMotionBlock(block, record, words, state, out);
@@ -156,14 +171,15 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
         while (!out.failed) {
             state.wordWritten = false;
             state.coordinateWritten = false;
-            state.flow.line = static_cast<long>(in.blocksRead);
             if (blockWaiting) {
                 blockWaiting = false;
+                state.flow.line = static_cast<long>(in.blocksRead);
                 if (convertBlockQuick(block, state, out)) continue;
             } else {
                 const ReadResult read = readBlock(in, block);
                 if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
                 if (read != ReadResult::Block) return read;
+                state.flow.line = static_cast<long>(in.blocksRead);
                 if (convertReadBlockQuick(in, block, state, out)) continue;
             }
             // A block the one-pass conversion takes has no code but G0 to G3: it starts no run

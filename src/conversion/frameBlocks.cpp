@@ -32,15 +32,19 @@ void takeNamedAxes(std::string_view code, const CodeWords& words, const AxisSet&
         // An increment moves a lost axis all the same; a lost axis's position word is no place
         // in the program's coordinates.
         if (own == DistanceMode::Absolute && lost[static_cast<std::size_t>(a)]) continue;
-        const double v =
-            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint).value;
+        const WordValue word =
+            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint);
+        const double v = word.value;
+        std::uint8_t& place = state.placeDecimals[static_cast<std::size_t>(a)];
         if (own == DistanceMode::Incremental) {
             state.current.axis(a) += v;
             state.machine.axis(a) += v;
+            if (word.decimals > place) place = static_cast<std::uint8_t>(word.decimals);
         } else {
             state.current.axis(a) = v;
             state.machine.axis(a) = v;
             state.known.set(a, true);
+            place = static_cast<std::uint8_t>(word.decimals);
         }
     }
 }

@@ -161,10 +161,12 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     // general path.
     const Position current = state.current;
     const Position machine = state.machine;
+    const auto placeDecimals = state.placeDecimals;
     const MotionMode motion = state.modal.motion;
     const bool wordWritten = state.wordWritten;
     const bool coordinateWritten = state.coordinateWritten;
     bool arcEndMoved = false;  // a plane axis word moved the machine: the arc rule is ruled out
+    bool arcSourceMoved = false;  // a plane axis word moved the source's own position
     std::size_t from = 0;      // the first character not yet written
     for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
         const std::size_t at = word->letter;
@@ -175,9 +177,13 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
         switch (charKindOf(c)) {
             case CharKind::Coordinate: {
                 const double machineBefore = state.machine.axis(c);
+                const double currentBefore = state.current.axis(c);
                 o += convertCoordinateValue(c, word->read(), state, o);
-                arcEndMoved = arcEndMoved || (movesArcEnd(machineBefore, state.machine.axis(c)) &&
-                                              isPlaneAxisWord(text, at, state));
+                if (isPlaneAxisWord(text, at, state)) {
+                    arcEndMoved =
+                        arcEndMoved || movesArcEnd(machineBefore, state.machine.axis(c));
+                    arcSourceMoved = arcSourceMoved || state.current.axis(c) != currentBefore;
+                }
                 break;
             }
             case CharKind::Arc:  // written as it was read
@@ -192,11 +198,12 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
                 break;
         }
     }
-    // An arc whose plane words all leave the machine where it stands may be tiny: the general
-    // path's arc rule decides.
-    if (isArcMotion(state.modal.motion) && !arcEndMoved) {
+    // An arc whose plane words all leave the machine where it stands may be tiny, and one whose
+    // source ends where it starts is a full circle: the general path's arc rule decides.
+    if (isArcMotion(state.modal.motion) && (!arcEndMoved || !arcSourceMoved)) {
         state.current = current;
         state.machine = machine;
+        state.placeDecimals = placeDecimals;
         state.modal.motion = motion;
         state.wordWritten = wordWritten;
         state.coordinateWritten = coordinateWritten;
