@@ -21,6 +21,7 @@ enum class KeptReason : std::uint8_t {
     Bodies,       // a subprogram's body
     Calls,        // a subprogram call, and the modal calls of G66
     Unfollowed,   // the rest of a program after a stretch or call whose distance mode is not known
+    JumpsBack,    // a program that may jump back to a block already converted: copied whole
     Count,
 };
 
@@ -61,6 +62,10 @@ struct FlowState {
     bool stretchUnits = false;      // a block in it selects a unit
 
     std::vector<BodyFacts> bodies;  // the bodies read so far
+    // The program may run a block already written again from another place (a jump back, M99 in
+    // the main program, or a call of a label the conversion has passed): it must be copied whole.
+    bool jumpsBack = false;
+    std::vector<long> laterLabels;  // labels M97 calls, which must come after the call
     bool mainEnded = false;         // an M2, M30 or M99 ended the main program: an O number that
                                     // follows starts a subprogram
     int units = 0;                  // 20 or 21: the unit stated last; 0 before any or once unknown
@@ -74,4 +79,6 @@ struct FlowState {
 
     // The blocks are copied as read: the one-pass conversion leaves them alone.
     bool copying() const { return rest || !open.empty() || !jumpTarget.empty(); }
+    // Whether the program, once read to its end, must be copied whole instead.
+    bool mustCopyWhole() const { return jumpsBack || !jumpTarget.empty() || !laterLabels.empty(); }
 };

@@ -203,3 +203,16 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
     }
     return ReadResult::End;
 }
+
+ReadResult copyWholeProgram(TextInput& in, TextOutput& out, Block& block, ConversionState& state) {
+    state.flow = FlowState{};
+    state.flow.rest = true;
+    state.flow.restReason = KeptReason::JumpsBack;
+    for (;;) {
+        const ReadResult read = readBlock(in, block);
+        if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
+        if (read != ReadResult::Block || out.failed) return out.failed ? ReadResult::End : read;
+        state.flow.line = static_cast<long>(in.blocksRead);
+        followProgramFlow(block, state, out);
+    }
+}

@@ -169,10 +169,14 @@ void copyInStretch(const Block& block, const BlockLanguage& language, const Code
         case FlowWord::Call:
             if (!callKeepsModes(flow, language.name)) flow.stretchChanges = true;
             break;
+        case FlowWord::Jump:
+            // Out of a loop or branch, a jump may go back to a block already converted.
+            if (!flow.stretchBody) flow.jumpsBack = true;
+            flow.stretchChanges = true;
+            break;
         case FlowWord::SubStart:
         case FlowWord::ProgramNumber:
         case FlowWord::ModalCall:
-        case FlowWord::Jump:
             flow.stretchChanges = true;
             break;
         case FlowWord::None:
@@ -273,7 +277,8 @@ void takeFlowBlock(const Block& block, const BlockLanguage& language, const Code
             return;
         }
         case FlowWord::Jump:
-            if (language.name.empty()) {
+            if (language.name.empty()) {  // a target given by a parameter may lie behind
+                flow.jumpsBack = true;
                 copyTheRest(block, KeptReason::Branches, state, out);
                 return;
             }
@@ -285,6 +290,10 @@ void takeFlowBlock(const Block& block, const BlockLanguage& language, const Code
             copyAsRead(block, out);
             countKept(KeptReason::Calls, state);
             loseAllAxes(KeptReason::Calls, state);
+            if (language.mCode == 97) {  // its body starts at a label, which must lie ahead
+                if (language.name.empty()) flow.jumpsBack = true;
+                else flow.laterLabels.push_back(labelNumber(language.name));
+            }
             if (!callKeepsModes(flow, language.name)) {
                 flow.rest = true;
                 flow.restReason = KeptReason::Unfollowed;
@@ -325,6 +334,20 @@ void takeFlowBlock(const Block& block, const BlockLanguage& language, const Code
         case FlowWord::None:
             copyTheRest(block, KeptReason::Unfollowed, state, out);
             return;
+    }
+}
+
+// Notes that a label an M97 calls has come, after the call.
+void passLabel(const Block& block, FlowState& flow) {
+    BlockLanguage language;
+    std::string scratch;
+    readBlockLanguage(std::string_view(block.data, findCodeEnd(block.text())), language, scratch);
+    if (language.label < 0) return;
+    for (std::size_t i = 0; i < flow.laterLabels.size(); ++i) {
+        if (flow.laterLabels[i] == language.label) {
+            flow.laterLabels.erase(flow.laterLabels.begin() + static_cast<long>(i));
+            return;
+        }
     }
 }
 
@@ -390,6 +413,7 @@ bool followProgramFlow(const Block& block, ConversionState& state, TextOutput& o
     if (flow.rest) {
         copyAsRead(block, out);
         countKept(flow.restReason, state);
+        if (!flow.laterLabels.empty()) passLabel(block, flow);
         return true;
     }
     const std::string_view code(block.data, findCodeEnd(block.text()));
@@ -424,9 +448,12 @@ bool followProgramFlow(const Block& block, ConversionState& state, TextOutput& o
     }
     if (language.flow == FlowWord::SubEnd && language.keyword == OKeyword::None &&
         flow.open.empty()) {
-        flow.mainEnded = true;  // M99 ends the main program where no body is open
+        // M99 in the main program: a Fanuc-style control runs it again from its start.
+        flow.mainEnded = true;
+        flow.jumpsBack = true;
         return false;
     }
+    if (!flow.laterLabels.empty()) passLabel(block, flow);
     // A stretch, a call or a parameter in a canned cycle: the control holds the cycle's R and Z
     // as the conversion wrote them, which a block copied as read would take otherwise.
     if (state.modal.motion == MotionMode::Cycle || language.computedCode) {

@@ -21,6 +21,8 @@ constexpr char kBadStartOption[] = "ERROR: -s needs a value of the form x,y,z\n"
 constexpr char kPlacementWarning[] =
     "Warning:in input file the location of G92/G90/G91 maybe wrong!\n";
 constexpr char kNoStartPoint[] = "ERROR: no start point given\n";
+constexpr char kCannotCopyWhole[] =
+    " jumps back to blocks already converted, and cannot be read again to be copied whole\n";
 constexpr const char* kStartPrompts[3] = {
     "\nINPUT START-X: ", "\nINPUT START-Y: ", "\nINPUT START-Z: "};
 
@@ -36,6 +38,7 @@ constexpr const char* kKeptReasons[] = {
     "subprogram bodies",
     "subprogram calls",
     "blocks after a call or stretch that may change the distance mode",
+    "a program that jumps back to blocks already passed, copied whole",
 };
 static_assert(std::size(kKeptReasons) == static_cast<std::size_t>(KeptReason::Count));
 
@@ -162,6 +165,17 @@ Status convertFiles(RunState& run) {
     if (convertBlocks(run.input, run.output, run.block, run.state, blockWaiting) ==
         ReadResult::Error) {
         return readFailed(run);
+    }
+    if (run.state.flow.mustCopyWhole()) {
+        // A jump back would run blocks again that were written as increments: the program is
+        // written anew, as it reads.
+        if (!rewindTextInput(run.input) || !rewindTextOutput(run.output)) {
+            showText(run.console, "ERROR: " + run.inputName + kCannotCopyWhole);
+            return Status::Failed;
+        }
+        if (copyWholeProgram(run.input, run.output, run.block, run.state) == ReadResult::Error) {
+            return readFailed(run);
+        }
     }
     noteKeptBlocks(run);
     return Status::Ok;

@@ -367,6 +367,7 @@ void takeCodeFlow(const CodeNotes& notes, BlockLanguage& language) {
     if (language.flow != FlowWord::None) return;
     const std::string target = notes.p >= 0 ? std::to_string(notes.p) : std::string();
     if (notes.m98 >= 0) {
+        language.mCode = 98;
         language.flow = FlowWord::Call;
         language.name = target;
         language.repeats = notes.l >= 0 ? notes.l : 1;
@@ -376,6 +377,7 @@ void takeCodeFlow(const CodeNotes& notes, BlockLanguage& language) {
             language.name = std::to_string(notes.p % 10000);
         }
     } else if (notes.m97 >= 0 || notes.g65 >= 0) {
+        language.mCode = notes.m97 >= 0 ? 97 : 0;
         language.flow = FlowWord::Call;
         language.name = target;
         language.repeats = notes.l >= 0 ? notes.l : 1;
@@ -385,6 +387,7 @@ void takeCodeFlow(const CodeNotes& notes, BlockLanguage& language) {
     } else if (notes.g67 >= 0) {
         language.flow = FlowWord::ModalCallEnd;
     } else if (notes.m99 >= 0) {
+        language.mCode = 99;
         language.flow = notes.p >= 0 ? FlowWord::Jump : FlowWord::SubEnd;
         language.name = target;
     }

@@ -67,6 +67,7 @@ struct BlockLanguage {
     bool programEnd = false;     // M2 or M30
     long label = -1;             // the block's N number, -1 without one
     long repeats = 1;            // a call's L (or the count in M98's P above four digits)
+    int mCode = 0;               // the call's or return's M code (97, 98, 99); 0 for the others
 
     // Nothing but literal words: the conversion's own rules take the block.
     bool literal() const {

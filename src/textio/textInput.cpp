@@ -281,6 +281,16 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
     return ReadResult::Block;
 }
 
+bool rewindTextInput(TextInput& in) {
+    if (in.file == nullptr) return false;
+    in.ahead.reset();
+    if (std::fseek(in.file, 0, SEEK_SET) != 0) return false;
+    std::clearerr(in.file);
+    attachTextInput(in, in.file);
+    in.blocksRead = 0;
+    return true;
+}
+
 void closeTextInput(TextInput& in) {
     in.ahead.reset();  // the thread ends before its file is closed
     if (in.file != nullptr) std::fclose(in.file);

@@ -70,4 +70,8 @@ void openMemoryInput(TextInput& in, std::string_view text);
 // Reads from a stream that is already open (a test's memory stream, say).
 void attachTextInput(TextInput& in, std::FILE* file);
 
+// Goes back to the input's first byte, to read it once more from there; the read-ahead stops.
+// False when the input cannot go back: a pipe, a terminal, bytes in memory.
+bool rewindTextInput(TextInput& in);
+
 void closeTextInput(TextInput& in);

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>  // ftruncate: a file written anew is cut to nothing first
+
 namespace {
 
 // Writes the bytes; false when the write fails.
@@ -196,6 +198,18 @@ void writeText(TextOutput& out, std::string_view text) {
         writeLineEnd(out);
         text.remove_prefix(before + 1);
     }
+}
+
+bool rewindTextOutput(TextOutput& out) {
+    out.size = 0;
+    out.heldEnd = 0;
+    if (out.file == nullptr) return !out.failed;
+    if (outputFailed(out)) return false;
+    out.behind.reset();
+    if (std::fflush(out.file) != 0 || std::fseek(out.file, 0, SEEK_SET) != 0) return false;
+    // A file is cut to nothing; a stream in memory ends where it is written next.
+    const int descriptor = fileno(out.file);
+    return descriptor < 0 || ftruncate(descriptor, 0) == 0;
 }
 
 bool closeTextOutput(TextOutput& out) {

@@ -70,5 +70,9 @@ void writeLineToTakeBack(TextOutput& out, std::string_view line);
 // True when it did.
 bool takeBackLine(TextOutput& out);
 
+// Empties the output, to write it anew from its first byte, once every write so far is done.
+// False when it cannot be gone back to (a pipe, a terminal) or a write failed.
+bool rewindTextOutput(TextOutput& out);
+
 // Writes what is buffered and closes the file. False when any write or the close failed.
 bool closeTextOutput(TextOutput& out);
