@@ -70,6 +70,8 @@ struct FlowState {
                                     // follows starts a subprogram
     int units = 0;                  // 20 or 21: the unit stated last; 0 before any or once unknown
     bool moved = false;             // an axis word has been converted
+    bool wroteAbsolute = false;     // a block copied as read left the control in G90: from then on,
+                                    // an output in G90 is one a written G90 put there
     std::array<KeptReason, kAxisCount> lostBy{KeptReason::None,      KeptReason::None,
                                               KeptReason::None,      KeptReason::OtherAxes,
                                               KeptReason::OtherAxes, KeptReason::OtherAxes,

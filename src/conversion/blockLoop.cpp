@@ -16,6 +16,32 @@
 #include "gcode/codeWords.h"
 #include "textio/textOutput.h"
 
+namespace {
+
+void copyCycleHoleAsRead(const Block& block, std::string_view code, const CodeWords& words,
+                         ConversionState& state, TextOutput& out) {
+    if (!words.has(GCode::G90)) selectOutputMode(DistanceMode::Absolute, state, out);
+    writeText(out, block.text());
+    state.output = state.distance = DistanceMode::Absolute;
+    state.flow.wroteAbsolute = true;
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (!words.names(a)) continue;
+        if (a == 2) {
+            state.known.set(a, false);
+            state.flow.lostBy[2] = KeptReason::None;
+            continue;
+        }
+        const WordValue value =
+            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint);
+        state.current.axis(a) = state.machine.axis(a) = value.value;
+        state.placeDecimals[static_cast<std::size_t>(a)] =
+            static_cast<std::uint8_t>(value.decimals);
+        state.known.set(a, true);
+    }
+}
+
+}  // namespace
+
 void convertBlock(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record) {
     if (!convertBlockQuick(block, state, out)) convertBlockExact(block, state, out, record);
 }
@@ -46,11 +72,9 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
                 state.modal.motion == MotionMode::Cycle && words.namesAnyAxis()) {
                 // A hole in G90 of a cycle selected in G91: its R and Z are levels, which the
                 // conversion of a G91 cycle would write as distances. Copied as it stands in
-                // G90; the hole leaves Z where the control's cycle state says.
-                FrameLoss loss;
-                loss.frame = true;
-                loss.lost[2] = true;
-                writeFrameBlock(block, code, words, loss, own, state, out);
+                // G90, G91 coming before the next increment; the hole leaves Z where the
+                // control's cycle state says.
+                copyCycleHoleAsRead(block, code, words, state, out);
                 return;
             }
             if (reanchorBlock(block, code, words, own, state, out)) return;

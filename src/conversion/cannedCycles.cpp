@@ -298,7 +298,9 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
             if (text.size() > 1) convertCycleBlock(text, levels, state, record, out);
         }
     } else {
-        if (!readCodeWords(codeOf(run.front())).has(GCode::G90)) writeText(out, "G90\n");
+        if (!readCodeWords(codeOf(run.front())).has(GCode::G90) && !controlInG90(state)) {
+            writeText(out, "G90\n");
+        }
         state.output = DistanceMode::Absolute;
         state.distance = DistanceMode::Absolute;
         for (const std::string& text : run) {

@@ -106,7 +106,7 @@ void writeFrameBlock(const Block& block, std::string_view code, const CodeWords&
                      TextOutput& out) {
     const bool ownG90 = own == DistanceMode::Absolute && words.has(GCode::G90);
     if (own == DistanceMode::Absolute && !words.distance && words.namesAnyAxis()) {
-        writeText(out, "G90\n");
+        if (!controlInG90(state)) writeText(out, "G90\n");
         writeText(out, block.text());
         writeG91Line(block, out);
         state.output = DistanceMode::Incremental;
@@ -145,7 +145,7 @@ bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& w
     }
     if (!unknown) return false;
     if (reason == KeptReason::None) {
-        if (!words.has(GCode::G90)) writeText(out, "G90\n");
+        if (!words.has(GCode::G90) && !controlInG90(state)) writeText(out, "G90\n");
         writeText(out, block.text());
         writeG91Line(block, out);
         state.output = DistanceMode::Incremental;
@@ -156,6 +156,7 @@ bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& w
         if (!words.has(GCode::G90)) selectOutputMode(DistanceMode::Absolute, state, out);
         writeText(out, block.text());
         state.output = DistanceMode::Absolute;
+        state.flow.wroteAbsolute = true;
     }
     state.distance = DistanceMode::Absolute;
     takeNamedAxes(code, words, {}, own, state);

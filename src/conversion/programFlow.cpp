@@ -206,6 +206,7 @@ void writeAsRead(const Block& block, std::string_view code, const CodeWords& wor
     if (words.distance) {
         state.output = *words.distance == GCode::G91 ? DistanceMode::Incremental
                                                      : DistanceMode::Absolute;
+        state.flow.wroteAbsolute = true;
     }
     const ModalState before = state.modal;
     updateModalState(words, state.modal);
@@ -308,7 +309,7 @@ void takeFlowBlock(const Block& block, const BlockLanguage& language, const Code
                         out);
             return;
         case FlowWord::Conditional: {
-            selectOutputMode(state.distance, state, out);
+            if (namesAnAxis(words, language)) selectOutputMode(state.distance, state, out);
             copyAsRead(block, out);
             if (namesAnAxis(words, language)) {
                 countKept(KeptReason::Branches, state);
@@ -369,6 +370,7 @@ void loseAllAxes(KeptReason reason, ConversionState& state) {
 }
 
 void selectOutputMode(DistanceMode mode, ConversionState& state, TextOutput& out) {
+    if (mode == DistanceMode::Absolute) state.flow.wroteAbsolute = true;
     if (state.output == mode) return;
     if (mode == DistanceMode::Absolute && takeBackLine(out)) {
         state.output = mode;

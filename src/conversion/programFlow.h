@@ -32,6 +32,12 @@ bool followProgramFlow(const Block& block, ConversionState& state, TextOutput& o
 // written is taken back, else a mode line is written when the control is in the other mode.
 void selectOutputMode(DistanceMode mode, ConversionState& state, TextOutput& out);
 
+// Whether the control reading the output is in G90 by a line written for it (not by the mode it
+// starts in): a block to be copied in G90 then needs no G90 line of its own.
+inline bool controlInG90(const ConversionState& state) {
+    return state.output == DistanceMode::Absolute && state.flow.wroteAbsolute;
+}
+
 // Notes a block written as read for `reason`.
 void countKept(KeptReason reason, ConversionState& state);
 

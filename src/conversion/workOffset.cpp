@@ -1,5 +1,6 @@
 #include "conversion/workOffset.h"
 
+#include "conversion/programFlow.h"
 #include "coordinates/modeLines.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -9,7 +10,7 @@ void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCo
                           ConversionState& state, TextOutput& out) {
     const bool wrapInG90 =
         state.distance == DistanceMode::Absolute && codes.coordinate && !codes.g90 && !codes.g91;
-    if (wrapInG90) writeText(out, "G90\n");
+    if (wrapInG90 && !controlInG90(state)) writeText(out, "G90\n");
     writeText(out, block.text());
     if (codes.g90 || wrapInG90) {
         writeG91Line(block, out);
