@@ -222,6 +222,7 @@ void writeAsRead(const Block& block, std::string_view code, const CodeWords& wor
         if (lost) {
             state.known.set(a, false);
             state.flow.lostBy[static_cast<std::size_t>(a)] = KeptReason::Parameters;
+            state.machine.axis(a) = state.current.axis(a);
             continue;
         }
         const double v =
@@ -367,6 +368,9 @@ void countKept(KeptReason reason, ConversionState& state) {
 void loseAllAxes(KeptReason reason, ConversionState& state) {
     state.known.loseAll();
     state.flow.lostBy.fill(reason);
+    // No rounding is carried past what the conversion cannot follow: a position it does not know
+    // (or knows in another unit) has nothing to make up for.
+    state.machine = state.current;
 }
 
 void selectOutputMode(DistanceMode mode, ConversionState& state, TextOutput& out) {
