@@ -304,10 +304,14 @@ bool readMacroStatement(Cursor& cursor, BlockLanguage& language) {
         }
         return true;
     }
+    // "DO1" and "END1" stand alone: "END1X-" is words.
     if ((word == "do" || word == "end") && isDigit(cursor.peek())) {
-        language.flow = word == "do" ? FlowWord::Open : FlowWord::Close;
-        language.name = std::string(cursor.digits());
-        return true;
+        const std::string name(cursor.digits());
+        if (cursor.atEnd()) {
+            language.flow = word == "do" ? FlowWord::Open : FlowWord::Close;
+            language.name = name;
+            return true;
+        }
     }
     cursor.moveTo(from);
     return false;
