@@ -69,7 +69,7 @@ struct FlowState {
     bool mainEnded = false;         // an M2, M30 or M99 ended the main program: an O number that
                                     // follows starts a subprogram
     int units = 0;                  // 20 or 21: the unit stated last; 0 before any or once unknown
-    bool moved = false;             // an axis word has been converted
+    bool moved = false;             // an axis word has been converted or written as read
     bool wroteAbsolute = false;     // a block copied as read left the control in G90: from then on,
                                     // an output in G90 is one a written G90 put there
     std::array<KeptReason, kAxisCount> lostBy{KeptReason::None,      KeptReason::None,

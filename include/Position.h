@@ -1,34 +1,25 @@
 #pragma once
 
+#include <array>
+
 // The axes a program moves, in the order the conversion keeps them: the linear X, Y and Z, the
 // rotary A, B and C (in degrees), and the linear U, V and W.
 inline constexpr int kAxisCount = 9;
 inline constexpr char kAxisLetters[kAxisCount] = {'X', 'Y', 'Z', 'A', 'B', 'C', 'U', 'V', 'W'};
 
+// The index of each upper-case axis letter in kAxisLetters, -1 for every other character: one
+// load in the conversion's inner loop.
+inline constexpr std::array<signed char, 256> kAxisIndexes = [] {
+    std::array<signed char, 256> indexes{};
+    indexes.fill(-1);
+    for (int i = 0; i < kAxisCount; ++i)
+        indexes[static_cast<unsigned char>(kAxisLetters[i])] = static_cast<signed char>(i);
+    return indexes;
+}();
+
 // The index of an upper-case axis letter in kAxisLetters; -1 for any other character.
 constexpr int axisIndexOf(char letter) {
-    switch (letter) {
-        case 'X':
-            return 0;
-        case 'Y':
-            return 1;
-        case 'Z':
-            return 2;
-        case 'A':
-            return 3;
-        case 'B':
-            return 4;
-        case 'C':
-            return 5;
-        case 'U':
-            return 6;
-        case 'V':
-            return 7;
-        case 'W':
-            return 8;
-        default:
-            return -1;
-    }
+    return kAxisIndexes[static_cast<unsigned char>(letter)];
 }
 
 // A point in the program's coordinates, in the input's units (degrees on A, B and C).
@@ -44,26 +35,10 @@ struct Position {
     double w = 0.0;
 
     double& axis(char letter) { return axis(axisIndexOf(letter)); }
-    double& axis(int index) {
-        switch (index) {
-            case 0:
-                return x;
-            case 1:
-                return y;
-            case 2:
-                return z;
-            case 3:
-                return a;
-            case 4:
-                return b;
-            case 5:
-                return c;
-            case 6:
-                return u;
-            case 7:
-                return v;
-            default:
-                return w;
-        }
-    }
+    double& axis(int index) { return this->*kMembers[index]; }
+
+private:
+    static constexpr double Position::*kMembers[kAxisCount] = {
+        &Position::x, &Position::y, &Position::z, &Position::a, &Position::b,
+        &Position::c, &Position::u, &Position::v, &Position::w};
 };

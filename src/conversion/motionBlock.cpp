@@ -61,6 +61,12 @@ bool isPlainCommentLine(std::string_view text) {
            text.substr(close + 1) == "\n";
 }
 
+// Whether the axes of `moved` (bits as AxisKnown's) hold one of the plane's.
+bool movesArcPlane(Plane plane, unsigned moved) {
+    const PlaneLetters letters = planeLettersOf(plane);
+    return (moved & (1u << axisIndexOf(letters.first) | 1u << axisIndexOf(letters.second))) != 0;
+}
+
 }  // namespace
 
 std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock& block,
@@ -74,6 +80,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
     }
     BlockCodes codes;
     std::size_t count = 0;
+    unsigned axes = 0;  // kept in a register: the block's fields may share memory with the words
     std::size_t codeEnd = size;
     std::uint32_t textEnd = at;
     for (std::size_t i = 0; i < size; ++i) {
@@ -81,7 +88,9 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
         switch (charKindOf(c)) {
             case CharKind::Coordinate: {
                 codes.coordinate = true;
-                block.axes = static_cast<std::uint16_t>(block.axes | 1u << axisIndexOf(c));
+                const int axis = axisIndexOf(c);
+                if (axis > 2) return 0;  // A, B, C, U, V, W take the general path
+                axes |= 1u << axis;
                 const WordValue value = readWordValue(text, i, decimalPoint);
                 QuickWord& word = words[count++];
                 word.value = value.value;
@@ -134,6 +143,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
     }
     if (!isPlainMotionBlock(text.substr(0, codeEnd), codes)) return 0;
     block.kind = QuickBlock::Kind::Motion;
+    block.axes = static_cast<std::uint16_t>(axes);
     block.letterG = codes.letterG;
     block.codeEnd = static_cast<std::uint8_t>(codeEnd);
     block.wordCount = static_cast<std::uint8_t>(count);
@@ -159,14 +169,18 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     char* o = start;
     // What the words change, kept to be put back when the arc rule leaves the block to the
     // general path.
-    const Position current = state.current;
-    const Position machine = state.machine;
-    const auto placeDecimals = state.placeDecimals;
+    // X, Y and Z as they stood, the only axes a block taken here names.
+    const double currentBefore[3] = {state.current.x, state.current.y, state.current.z};
+    const double machineBefore[3] = {state.machine.x, state.machine.y, state.machine.z};
+    const std::uint8_t placeBefore[3] = {state.placeDecimals[0], state.placeDecimals[1],
+                                         state.placeDecimals[2]};
     const MotionMode motion = state.modal.motion;
     const bool wordWritten = state.wordWritten;
     const bool coordinateWritten = state.coordinateWritten;
-    bool arcEndMoved = false;  // a plane axis word moved the machine: the arc rule is ruled out
-    bool arcSourceMoved = false;  // a plane axis word moved the source's own position
+    // The axes (bits as AxisKnown's) whose word moved the machine, and the source's own position:
+    // an arc whose plane words moved neither is left to the arc rule.
+    unsigned machineMoved = 0;
+    unsigned sourceMoved = 0;
     std::size_t from = 0;      // the first character not yet written
     for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
         const std::size_t at = word->letter;
@@ -176,14 +190,12 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
         const char c = text[at];
         switch (charKindOf(c)) {
             case CharKind::Coordinate: {
-                const double machineBefore = state.machine.axis(c);
-                const double currentBefore = state.current.axis(c);
+                const int axis = axisIndexOf(c);
+                const double machineWas = state.machine.axis(axis);
+                const double currentWas = state.current.axis(axis);
                 o += convertCoordinateValue(c, word->read(), state, o);
-                if (isPlaneAxisWord(text, at, state)) {
-                    arcEndMoved =
-                        arcEndMoved || movesArcEnd(machineBefore, state.machine.axis(c));
-                    arcSourceMoved = arcSourceMoved || state.current.axis(c) != currentBefore;
-                }
+                machineMoved |= unsigned{movesArcEnd(machineWas, state.machine.axis(axis))} << axis;
+                sourceMoved |= unsigned{state.current.axis(axis) != currentWas} << axis;
                 break;
             }
             case CharKind::Arc:  // written as it was read
@@ -200,10 +212,13 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     }
     // An arc whose plane words all leave the machine where it stands may be tiny, and one whose
     // source ends where it starts is a full circle: the general path's arc rule decides.
-    if (isArcMotion(state.modal.motion) && (!arcEndMoved || !arcSourceMoved)) {
-        state.current = current;
-        state.machine = machine;
-        state.placeDecimals = placeDecimals;
+    if (isArcMotion(state.modal.motion) && (!movesArcPlane(state.modal.plane, machineMoved) ||
+                                            !movesArcPlane(state.modal.plane, sourceMoved))) {
+        for (int axis = 0; axis < 3; ++axis) {
+            state.current.axis(axis) = currentBefore[axis];
+            state.machine.axis(axis) = machineBefore[axis];
+            state.placeDecimals[static_cast<std::size_t>(axis)] = placeBefore[axis];
+        }
         state.modal.motion = motion;
         state.wordWritten = wordWritten;
         state.coordinateWritten = coordinateWritten;
