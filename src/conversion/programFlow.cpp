@@ -423,6 +423,11 @@ bool followProgramFlow(const Block& block, ConversionState& state, TextOutput& o
         return true;
     }
     const std::string_view code(block.data, findCodeEnd(block.text()));
+    bool axisLetter = false;
+    if (!flow.copying() && flow.laterLabels.empty() && isPlainLiteral(code, axisLetter)) {
+        flow.moved = flow.moved || axisLetter;
+        return false;  // the common block: no parameter, flow, unit or end word can stand in it
+    }
     BlockLanguage language;
     std::string scratch;
     readBlockLanguage(code, language, scratch);

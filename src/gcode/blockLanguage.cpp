@@ -500,3 +500,38 @@ void readBlockLanguage(std::string_view code, BlockLanguage& language, std::stri
     }
     takeCodeFlow(notes, language);
 }
+
+bool isPlainLiteral(std::string_view code, bool& axisLetter) {
+    axisLetter = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        switch (c) {
+            case '#':
+            case '[':
+            case '=':
+            case 'O':
+            case 'o':
+            case 'M':
+            case 'm':
+            case 'E':
+            case 'e':
+                return false;
+            case 'G':
+            case 'g': {  // G20, G21 (units) and G65, G66, G67 (macro calls), leading zeros or not
+                std::size_t j = i + 1;
+                while (j < code.size() && code[j] == '0')
+                    ++j;
+                if (j + 1 < code.size() &&
+                    ((code[j] == '2' && (code[j + 1] == '0' || code[j + 1] == '1')) ||
+                     (code[j] == '6' && code[j + 1] >= '5' && code[j + 1] <= '7'))) {
+                    return false;
+                }
+                break;
+            }
+            default:
+                axisLetter = axisLetter || axisIndexOf(wordLetter(c)) >= 0;
+                break;
+        }
+    }
+    return true;
+}

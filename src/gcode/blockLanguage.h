@@ -80,3 +80,8 @@ struct BlockLanguage {
 // blanked out, so that the conversion's word readers see only its literal words and codes:
 //   "G1 X[#1+5] Y2. F#3" -> "G1 X       Y2. F  "
 void readBlockLanguage(std::string_view code, BlockLanguage& language, std::string& scratch);
+
+// A cheap look at the bytes before readBlockLanguage: true when the block can hold nothing it finds
+// ("#", "[", "=", an O, M or E, a G20, G21, G65, G66 or G67), so that it is literal with no unit, end or flow
+// word. `axisLetter` tells whether an axis letter stands in it, comments included.
+bool isPlainLiteral(std::string_view code, bool& axisLetter);

@@ -1,6 +1,7 @@
 // How a block's parameters, expressions and flow words are read, in both dialects.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "gcode/blockLanguage.h"
@@ -70,6 +71,29 @@ TEST(BlockLanguage, BlanksExpressionsForTheWordReaders) {
     EXPECT_EQ(language.label, 20);
     EXPECT_TRUE(language.units);
     EXPECT_TRUE(language.programEnd);
+}
+
+// The quick look (isPlainLiteral) must never pass a block the whole reading finds anything in.
+TEST(BlockLanguage, QuickLookAgreesWithTheWholeReading) {
+    static const char* const kPieces[] = {
+        "G", "G0", "G1", "G20", "G021", "G65", "G90", "X1.", "Y-2", "Z", "A9", "N10", "M30", "M98",
+        "P20", "L3", "O100", "o1", " sub", " call", "#1", "=", "[", "]", "IF", "GOTO", "WHILE",
+        "DO1", "END1", "THEN", "(G20)", "(O1 #2)", " ", "E", "SIN", "ABS[", "F100"};
+    std::mt19937_64 random(0x6b6f7672656e4c61);
+    BlockLanguage language;
+    std::string scratch;
+    for (int i = 0; i < 20000; ++i) {
+        std::string code;
+        const int pieces = 1 + static_cast<int>(random() % 6);
+        for (int p = 0; p < pieces; ++p)
+            code += kPieces[random() % std::size(kPieces)];
+        bool axisLetter = false;
+        if (!isPlainLiteral(code, axisLetter)) continue;
+        readBlockLanguage(code, language, scratch);
+        ASSERT_TRUE(language.literal() && !language.units && !language.programEnd &&
+                    language.flow == FlowWord::None)
+            << code;
+    }
 }
 
 }  // namespace
