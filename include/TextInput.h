@@ -45,6 +45,9 @@ struct TextInput {
     std::unique_ptr<char[]> buffer;  // the read chunk
     std::size_t begin = 0;           // first unread byte of the chunk
     std::size_t end = 0;             // one past the last byte of the chunk
+    std::uint64_t chunkStart = 0;  // where in the file the chunk's first byte lies
+    bool keepCarriageReturns = false;  // a line handed out keeps its "\r\n" and the chunk stays
+                                       // as read, so that a line can be read again after a seek
     bool atEnd = false;   // the file has ended, or a Ctrl-Z byte was met: nothing more is read
     bool failed = false;  // a read error happened; reported once the bytes before it are used
     std::string line;     // a line longer than what is left of the chunk

@@ -192,6 +192,7 @@ std::string refusalText(Control control, const Refusal& refusal) {
                " reads it as written";
     }
     const NoteEvent& event = refusal.event;
+    if (event.kind == NoteKind::ControlStops) return name + " stops at " + stopText(event.code);
     if (event.kind == NoteKind::CodeRefused) {
         return name + " stops at " +
                (event.code < 0 ? codeText('M', -event.code) : codeText('G', event.code));

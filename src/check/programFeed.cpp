@@ -35,6 +35,7 @@ void ProgramFeed::next(PathMotion& slot) {
     slot.index = run.motions - 1;
     slot.unit = unitFactor(run.state);
     slot.position = slot.present ? slot.motion.end : toolPosition(run.state);
+    slot.incremental = run.state.incremental;
     slot.hasHazard = run.hasHazard;
     slot.hazard = run.hasHazard ? run.hazard : Hazard{};
     slot.hasRounding = run.hasRounding;

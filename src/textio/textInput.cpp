@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -176,6 +177,7 @@ void fillChunk(TextInput& in) {
         next.data = std::move(in.buffer);
         readChunk(in.file, next);
     }
+    in.chunkStart += in.end;
     in.buffer = std::move(next.data);
     in.lines = std::move(next.lines);
     in.linesEnd = next.linesEnd;
@@ -197,7 +199,8 @@ void forgetLines(TextInput& in) {
 }
 
 // "...\r\n" -> "...\n": only the CR right before the line feed belongs to the line end.
-void dropCarriageReturn(Block& block) {
+void dropCarriageReturn(const TextInput& in, Block& block) {
+    if (in.keepCarriageReturns) return;
     if (block.size >= 2 && block.data[block.size - 1] == '\n' &&
         block.data[block.size - 2] == '\r') {
         block.data[block.size - 2] = '\n';
@@ -229,6 +232,7 @@ void openMemoryInput(TextInput& in, std::string_view text) {
     if (!text.empty()) std::memcpy(in.buffer.get(), text.data(), text.size());
     in.begin = 0;
     in.end = text.size();
+    in.chunkStart = 0;
     in.atEnd = true;  // the whole input is already in the chunk
     in.failed = false;
 }
@@ -239,7 +243,26 @@ void attachTextInput(TextInput& in, std::FILE* file) {
     in.file = file;
     in.buffer = std::make_unique_for_overwrite<char[]>(kReadChunk);
     in.begin = in.end = 0;
+    in.chunkStart = 0;
     in.atEnd = in.failed = false;
+}
+
+bool seekTextInput(TextInput& in, std::uint64_t offset) {
+    forgetLines(in);
+    in.line.clear();
+    if (offset >= in.chunkStart && offset <= in.chunkStart + in.end) {
+        in.begin = static_cast<std::size_t>(offset - in.chunkStart);
+        return true;
+    }
+    if (in.file == nullptr || in.ahead) return false;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
+        std::fseek(in.file, static_cast<long>(offset), SEEK_SET) != 0) {
+        return false;
+    }
+    in.chunkStart = offset;
+    in.begin = in.end = 0;
+    in.atEnd = in.failed = false;
+    return true;
 }
 
 ReadResult readBlockExact(TextInput& in, Block& block) {
@@ -268,7 +291,7 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
         if (!gathering) {  // the whole line lies in the chunk: hand it out where it is
             ++in.blocksRead;
             block = Block{start, take};
-            dropCarriageReturn(block);
+            dropCarriageReturn(in, block);
             return ReadResult::Block;
         }
         in.line.append(start, take);
@@ -277,7 +300,7 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
     if (in.line.empty()) return in.failed ? ReadResult::Error : ReadResult::End;
     ++in.blocksRead;
     block = Block{in.line.data(), in.line.size()};
-    dropCarriageReturn(block);
+    dropCarriageReturn(in, block);
     return ReadResult::Block;
 }
 

@@ -56,12 +56,22 @@ inline ReadResult readBlock(TextInput& in, Block& block) {
     in.begin += take;
     ++in.blocksRead;
     block = Block{start, take};
-    if (take >= 2 && start[take - 2] == '\r') {  // "...\r\n" -> "...\n"
+    if (take >= 2 && start[take - 2] == '\r' && !in.keepCarriageReturns) {  // "...\r\n" -> "...\n"
         start[take - 2] = '\n';
         block.size = take - 1;
     }
     return ReadResult::Block;
 }
+
+// Where the next line begins, as a byte offset in the file.
+inline std::uint64_t textInputOffset(const TextInput& in) {
+    return in.chunkStart + in.begin;
+}
+
+// Reads on from the line that begins at `offset` (one that textInputOffset gave): the lines from
+// there come again, as they came before. Needs keepCarriageReturns, and the input not read ahead.
+// False when the file cannot seek there.
+bool seekTextInput(TextInput& in, std::uint64_t offset);
 
 // Reads `text` as if it were a file's bytes (a copy is kept): the same lines, CR LF and Ctrl-Z
 // rules, and the same End after the last line.

@@ -43,7 +43,7 @@ const PairCase kPairs[] = {
      1,
      "7 motions compared, 2 differ, max deviation 1075.1300",
      6,  // the conversion's feed down ends on the source's rapid down: it feeds where that rapids
-     "g28_middle.nc line 5: G28 returns to the reference point; the converter cannot know the "
+     "g28_middle_inc.nc line 6: G28 returns to the reference point; the converter cannot know the "
      "work position after it"},
     {"a program without G90",
      "no_g90.nc",
@@ -60,7 +60,7 @@ const PairCase kPairs[] = {
      1,
      "4 motions compared, 2 differ, max deviation 5.0000",
      2,
-     "lower_case.nc line 2: lower-case word z-1. is read by the control but not converted"},
+     "the block's increment itself differs: lower_case.nc line 2, lower_case_inc.nc line 3"},
     {"a canned cycle",
      "cycle.nc",
      "cycle_inc.nc",
@@ -71,7 +71,7 @@ const PairCase kPairs[] = {
      // rapid and the retract from the second hole (motion 9) lie on the conversion's path.
      "10 motions compared, 8 differ, max deviation 17.0000",
      2,  // the R level: a rapid that stops 2 short; the path never lies 107 off, only its ends
-     "cycle_inc.nc line 3: canned cycle in G91: R and Z are distances"},
+     "the block's increment itself differs: cycle.nc line 2, cycle_inc.nc line 3"},
     {"arc centres with four decimals stay within the tolerance",
      "arc_centre_four_decimals.nc",
      "arc_centre_four_decimals_inc.nc",
@@ -105,7 +105,8 @@ const PairCase kPairs[] = {
      1,
      "4 motions compared, 1 differ, max deviation 0.0000",
      2,
-     "no hazard seen in either program up to this motion"},
+     "the block's increment itself differs: rapid_for_feed.nc line 2, rapid_for_feed_inc.nc "
+     "line 3"},
     {"200 moves of 0.001, each within the tolerance: a control runs every one, 0.2 deeper",
      "short_moves.nc",
      "short_moves_inc.nc",
@@ -113,7 +114,7 @@ const PairCase kPairs[] = {
      1,
      "204 motions compared, 3 differ, max deviation 11.6619",
      2,
-     "no hazard seen in either program up to this motion"},
+     "the block's increment itself differs: short_moves.nc line 2, short_moves_inc.nc line 5"},
 };
 
 void copyFixture(const char* name, const fs::path& directory) {
@@ -158,7 +159,7 @@ TEST(CheckPairs, ConvertersOutputFollowsItsSource) {
 // buffer are read as the converter reads them, so the verdict stays.
 TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
     ScratchDir scratch;
-    std::string text = ScratchDir::readFile(kFixtures / "g28_middle.nc");
+    std::string text = ScratchDir::readFile(kFixtures / "g28_middle_inc.nc");
     std::string dos;
     for (char c : text)
         dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -166,16 +167,16 @@ TEST(CheckPairs, LineEndsAndCtrlZAreReadAlike) {
     dos +=
         "\x1A"
         "G0 X999.\r\n";
-    scratch.write("dos.nc", dos);
-    copyFixture("g28_middle_inc.nc", scratch.work());
+    scratch.write("dos_inc.nc", dos);
+    copyFixture("g28_middle.nc", scratch.work());
     const RunResult run = runProgram(KOVREN_CHECK_BINARY, scratch,
-                                     {"dos.nc", "g28_middle_inc.nc", "-d", "-s", "0,0,100."});
+                                     {"g28_middle.nc", "dos_inc.nc", "-d", "-s", "0,0,100."});
     const ReportSummary report = summarize(run.console);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(report.verdict, "7 motions compared, 2 differ, max deviation 1075.1300");
     EXPECT_EQ(report.why,
-              "dos.nc line 7: G28 returns to the reference point; the converter cannot know the "
-              "work position after it");
+              "dos_inc.nc line 8: G28 returns to the reference point; the converter cannot know "
+              "the work position after it");
 }
 
 // A block that may move the tool but is not modelled leaves the verdict open (status 3) when the
@@ -301,10 +302,10 @@ TEST(CheckPairs, ModelledAsARealControlRunsThem) {
          "linuxcnc"},
         {"G90 G0 Z50.\nG43 H1\nG0 Z40.\n", "G91 G0 Z50.\nG43 H1\nG0 Z-10.\n", 1, 1,
          "without --control both models run, and one that parts is enough"},
-        {"T1 M6\nT2\nG90 G43 Z20.\n", "T1 M6\nT2\nG90 G43 H1 Z20.\n", 0, 0,
+        {"T1 M6\nT2\nG90 G0 G43 Z20.\n", "T1 M6\nT2\nG90 G0 G43 H1 Z20.\n", 0, 0,
          "LinuxCNC: G43 without H takes the tool in the spindle, 1, not the T2 selected since",
          "linuxcnc"},
-        {"T1 M6\nT2\nG90 G43 Z20.\n", "T1 M6\nT2\nG90 G43 H1 Z20.\n", 1, 1,
+        {"T1 M6\nT2\nG90 G0 G43 Z20.\n", "T1 M6\nT2\nG90 G0 G43 H1 Z20.\n", 1, 1,
          "Fanuc: G43 without H takes the last H, of which there is none", "fanuc"},
         {"G90 G0 X5.\nG28\nG0 X6.\n", "G91 G0 X5.\nG28\nG91 X1.\n", 0, 0,
          "Fanuc: G28 without axis words moves no axis", "fanuc"},

@@ -1,10 +1,10 @@
 // Generated absolute programs are converted in memory and run beside their source on kovren-check's
 // virtual control: the two paths must agree within the check's tolerance. A third set adds unit
 // changes and comments that hold codes; a fourth, other axes, parameters, expressions, loops,
-// branches and subprograms in both dialects, which the check does not run yet. The programs use what a
-// control reads from more than the block's own words: values with four to six decimals, tiny arcs
-// and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in G91;
-// and, in a second set, G53 retracts, G28 returns, work-system switches, tool lengths, G92,
+// branches and subprograms in both dialects, which the check does not run yet. The programs use
+// what a control reads from more than the block's own words: values with four to six decimals, tiny
+// arcs and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in
+// G91; and, in a second set, G53 retracts, G28 returns, work-system switches, tool lengths, G92,
 // lower-case words, dwells, lines that open with a comment and programs that never write G90.
 // A failure prints the settings, the source as generated, its conversion and the check's report.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "check/report/report.h"
 #include "fuzz/blockPaths.h"
 #include "fuzz/convertInMemory.h"
+#include "support/tempFile.h"
 
 namespace {
 
@@ -60,11 +61,19 @@ public:
     // `frames`: the program also uses the blocks after which the output cannot know where the tool
     // stands (G53, G28, a new work system, a tool length, G92), lower-case words, dwells and lines
     // that open with a comment, and some never write G90.
-    SourceWriter(std::mt19937_64& random, Kinds kinds)
+    // `bothControls`: the program is one LinuxCNC runs too: a feed rate from the start, a "%" tape
+    // closed by M30, a dwell by P, no G53 in G91, every cycle's R at or above its Z.
+    SourceWriter(std::mt19937_64& random, Kinds kinds, bool thousandths = false,
+                 bool bothControls = false)
         : random_(random),
           frames_(kinds != Kinds::Plain),
           units_(kinds == Kinds::Units || kinds == Kinds::Language),
-          language_(kinds == Kinds::Language) {}
+          language_(kinds == Kinds::Language),
+          thousandths_(thousandths),
+          bothControls_(bothControls) {}
+
+    // Whether a word was written as a whole number of thousandths without a point ("X-7548").
+    bool wroteThousandths() const { return wroteThousandths_; }
 
     std::string write(const std::array<double, 3>& start) {
         text_.clear();
@@ -87,11 +96,12 @@ public:
         std::string first = noG90_ ? "G0" : "G90 G0";
         for (int axis = 0; axis < 3; ++axis)
             first += word(axis, randomValue(100));
+        if (bothControls_) first += " F500.";
         line(first);
         const int blocks = 15 + pick(40);
         for (int i = 0; i < blocks; ++i)
             writeBlock();
-        if (chance(50) || bodyCalled_) line("M30");
+        if (bothControls_ || chance(50) || bodyCalled_) line("M30");
         if (bodyCalled_) text_ += "O3000\nG91 G1 X1. F100\nG90\nM99\n";
         return text_;
     }
@@ -115,6 +125,12 @@ private:
     // trailing zeros kept or dropped. The word's own value is returned through `value`.
     std::string number(double& value, int decimals) {
         char text[48];
+        if (thousandths_ && !exact_ && chance(20)) {
+            const long long units = std::llround(value * 1000.0);
+            value = static_cast<double>(units) / 1000.0;
+            wroteThousandths_ |= units != 0;
+            return std::to_string(units);
+        }
         std::snprintf(text, sizeof text, "%.*f", decimals, value);
         value = std::strtod(text, nullptr);
         std::string written = text;
@@ -185,7 +201,7 @@ private:
         } else if (kind < 50) {
             writeArc();
         } else if (kind < 58) {
-            if (!mixed_ && decimals_ > 3) writeTinyArc();
+            if (!mixed_ && !thousandths_ && decimals_ > 3) writeTinyArc();
         } else if (kind < 75) {
             writeCycleRun();
         } else if (kind < 83) {
@@ -272,6 +288,7 @@ private:
         const double j = -radius * std::sin(start);
         const double end = start + (clockwise ? -step : step);
         const int decimals = decimals_;
+        exact_ = true;
         for (int k = 0; k < 2; ++k) {
             const int axis = k == 0 ? plane.first : plane.second;
             const double centre = position_[axis] + (k == 0 ? i : j);
@@ -284,6 +301,7 @@ private:
         double second = j;
         text += std::string(" ") + plane.firstCentre + number(first, 4) + " " + plane.secondCentre +
                 number(second, 4);
+        exact_ = false;
         line(text);
     }
 
@@ -320,7 +338,7 @@ private:
                 r -= 0.1 + pick(50) / 10.0;
                 text.append(" R").append(number(r, wordDecimals()));
             }
-            if (chance(25)) {
+            if (chance(25) || (bothControls_ && r < z)) {
                 z = r - 0.5 - pick(20);
                 text.append(" Z").append(number(z, wordDecimals()));
             }
@@ -435,6 +453,10 @@ private:
     void writeFrame() {
         switch (pick(7)) {
             case 0:  // a retract in machine coordinates
+                if (bothControls_ && incremental_) {
+                    line("G90");
+                    incremental_ = false;
+                }
                 line(straight_ && chance(50) ? "G53 Z0." : "G53 G0 Z0.");
                 straight_ = true;
                 known_[2] = false;
@@ -493,7 +515,7 @@ private:
             }
             case 5: {  // a dwell: its X is a time
                 static const char* const kDwells[] = {"G4 P0.5", "G04 P500", "G4 X1.5"};
-                line(kDwells[pick(3)]);
+                line(kDwells[pick(bothControls_ ? 2 : 3)]);
                 return;
             }
             default:
@@ -506,6 +528,10 @@ private:
     const bool frames_;
     const bool units_;
     const bool language_;
+    const bool thousandths_;  // some words are whole thousandths without a point, as -d reads them
+    const bool bothControls_;
+    bool wroteThousandths_ = false;
+    bool exact_ = false;       // words keep all their decimals: a tiny arc is being written
     bool inches_ = false;      // G20 is in force
     bool bodyCalled_ = false;  // M98 P3000 is written: its body follows the end
     std::string text_;
@@ -640,6 +666,76 @@ void checkPrograms(std::uint64_t seed, Kinds kinds) {
         ASSERT_EQ(fault, "") << "program " << i << " of seed " << seed << " ("
                              << (decimalPoint ? "-d" : "-n") << " -s " << startTexts[0] << ","
                              << startTexts[1] << "," << startTexts[2] << "):\n"
+                             << program;
+    }
+}
+
+// Converts the program and checks the conversion against it as kovren-check does, with every
+// control model: they agree, and a model that does not apply says why. What is wrong, or an empty
+// text.
+std::string agreesOnEveryModel(const std::string& program, bool decimalPoint,
+                               const std::array<std::string, 3>& start, bool thousandths) {
+    MemorySettings settings;
+    settings.decimalPoint = decimalPoint;
+    settings.start = start;
+    const MemoryRun conversion = convertInMemory(program, settings);
+    if (conversion.status != Status::Ok) {
+        return std::string("the conversion failed: ").append(conversion.console);
+    }
+    const TempFile source(program);
+    const TempFile converted(conversion.output);
+    const TempFile report;
+    const std::string startOption = start[0] + "," + start[1] + "," + start[2];
+    const std::string sourceName = source.name();
+    const std::string convertedName = converted.name();
+    const char* argv[] = {
+        "kovren-check", sourceName.c_str(), convertedName.c_str(), decimalPoint ? "-d" : "-n",
+        "-s",           startOption.c_str()};
+    static CheckRun run;  // large
+    run = CheckRun{};
+    std::FILE* out = std::fopen(report.name().c_str(), "wb");
+    const CheckStatus status = runCheck(6, argv, run, out, stderr);
+    std::fclose(out);
+    closeCheckRun(run);
+    const std::string text = report.contents();
+    const bool notApplying = text.find("linuxcnc does not apply: ") != std::string::npos;
+    std::string fault;
+    if (status != CheckStatus::Agree) {
+        fault = "not agree";
+    } else if (notApplying != (decimalPoint && thousandths)) {
+        fault =
+            notApplying ? "the LinuxCNC model left out" : "no line says LinuxCNC does not apply";
+    }
+    if (!fault.empty()) {
+        fault.append(":\nconversion:\n").append(conversion.output).append("\nreport:\n");
+        fault.append(text);
+    }
+    return fault;
+}
+
+// Generated programs of every kind, in both number modes, some with whole thousandths without a
+// point: every model that applies agrees, and with -d the LinuxCNC model, which reads "X-7548" as
+// -7548, says it does not apply.
+TEST(FollowsSource, EveryControlModelThatAppliesAgrees) {
+    std::mt19937_64 random(0x6b6f7672656e3134);
+    for (int i = 0; i < 240; ++i) {
+        const bool decimalPoint = i % 2 == 0;
+        const bool frames = i % 4 < 2;
+        std::array<std::string, 3> startTexts;
+        std::array<double, 3> start{};
+        const int startSet = static_cast<int>(random() % 2);
+        for (int axis = 0; axis < 3; ++axis) {
+            startTexts[axis] = kStarts[startSet][axis];
+            start[axis] = std::strtod(kStarts[startSet][axis], nullptr);
+        }
+        SourceWriter writer(random, frames ? Kinds::Frames : Kinds::Plain,
+                            decimalPoint && i % 3 == 0, true);
+        const std::string program = writer.write(start);
+        const std::string fault =
+            agreesOnEveryModel(program, decimalPoint, startTexts, writer.wroteThousandths());
+        ASSERT_EQ(fault, "") << "program " << i << " (" << (decimalPoint ? "-d" : "-n") << " -s "
+                             << startTexts[0] << "," << startTexts[1] << "," << startTexts[2]
+                             << "):\n"
                              << program;
     }
 }

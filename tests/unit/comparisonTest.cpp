@@ -214,7 +214,7 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
     const Row rows[] = {
         // The conversion's Z5. rises from the reference point, the end of the source's G28 motion.
         {"G0 X1.\nG28 G91 Z0\nG90 Z5.\n", "G0 X1.\nG28 G91 Z0\nZ5.\n", 2,
-         "source line 2: G28 returns to the reference point; the converter cannot know the work "
+         "converted line 2: G28 returns to the reference point; the converter cannot know the work "
          "position after it"},
         {"G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. I1.0004\n",
          "G0 X1.\nG28 G91 Z0\nG90 Z5.\nG2 X3. I1.\n", 0, "",
@@ -228,10 +228,16 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "source line 1: word X1.0000004 has more than six decimals; the converter rounds it to "
          "six",
          0.0000001},
-        {"G0 Z5.\nG1 z-1.\n", "G91 G0 Z5.\nG1 z-1.\n", 2,
-         "source line 2: lower-case word z-1. is read by the control but not converted"},
-        {"g90 G0 X1.\nX2.\n", "g90 G0 X1.\nX1.\n", 2,
-         "source line 1: lower-case word g90 is read by the control but not converted"},
+        // Lower-case words are converted like upper-case ones: a conversion that leaves one as it
+        // stands writes another increment, and no hazard is named.
+        {"G0 Z5.\nG1 z-1.\n", "G91 G0 Z5.\nG1 z-1.\n", 2, ""},
+        {"g90 G0 X1.\nX2.\n", "g90 G0 X1.\nX1.\n", 2, ""},
+        // The conversion takes the G53 and names Z in G90 after it, so the G53 is not the cause:
+        // the block's increment is.
+        {"G0 X1.\nG53 Z0\nG0 Z5.\nX2.\n", "G91 G0 X1.\nG90 G53 Z0\nZ5.\nG91 X1.5\n", 4, ""},
+        {"G0 X1.\nG53 Z0\nG0 Z5.\nX2.\n", "G91 G0 X1.\nG90 G53 Z0\nG91 Z5.\nX1.\n", 2,
+         "converted line 2: G53 moves in machine coordinates; the converter cannot know the work "
+         "position after it"},
         {"G0 X1.\nX3.\n", "G0 X1.\nX2.\n", 2,
          "converted line 1: increments are written but the program never selects G91"},
         {"G0 X1.\nX3.\n", "G0 X1.\nX2.\nG91\n", 2,
@@ -241,10 +247,10 @@ TEST(CompareRuns, NamesTheHazardThatExplainsADifference) {
          "control run a full circle"},
         {"G0 X1.\nX3.\n", "G90 G0 X1.\nX2.\n", 2, ""},  // it says it means positions
         {"G55\nG0 X1.\nG54\nX2.\n", "G55\nG0 X1.\nG54\nG91 X1.\n", 2,
-         "source line 3: G54 selects another work offset; increments cannot follow the change"},
+         "converted line 3: G54 selects another work offset; increments cannot follow the change"},
         // Chosen before the tool moves, G55 still changes the frame: the tool starts in G54.
         {"G55\nG0 X1.\n", "G55\nG91 G0 X2.\n", 1,
-         "source line 1: G55 selects another work offset; increments cannot follow the change"},
+         "converted line 1: G55 selects another work offset; increments cannot follow the change"},
         {"G91 G0 X1.\nX1.\n", "G91 G0 X1.\nX2.\n", 2, ""},
     };
     for (const Row& row : rows) {

@@ -166,3 +166,51 @@ TEST(WriteText, WriteFailureInTheMiddleSticks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads every line of `in` with the offset it begins at, then goes back to each offset and reads
+// on from there: the same lines come again, line ends as written.
+void expectLinesAgainAfterSeeking(TextInput& in) {
+    std::vector<std::uint64_t> offsets;
+    Lines lines;
+    Block block;
+    for (;;) {
+        const std::uint64_t offset = textInputOffset(in);
+        if (readBlock(in, block) != ReadResult::Block) break;
+        offsets.push_back(offset);
+        lines.emplace_back(block.text());
+    }
+    for (std::size_t from : {lines.size() - 1, std::size_t{0}, lines.size() / 2, std::size_t{1}}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(seekTextInput(in, offsets[from]));
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            ASSERT_EQ(readBlock(in, block), ReadResult::Block);
+            EXPECT_EQ(block.text(), lines[i]);
+        }
+        EXPECT_EQ(readBlock(in, block), ReadResult::End);
+    }
+}
+
+}  // namespace
+
+// Loops and calls read lines again: after a seek to where a line began, the lines come again as
+// they came the first time, from a file (across chunks too) and from memory.
+TEST(SeekTextInput, ReadsTheSameLinesAgain) {
+    std::string bytes = "%\r\nG0 X1.\r\nA\rB\n\n";
+    bytes.append("(").append(300'000, 'C').append(")\r\n");  // longer than one read chunk
+    for (int i = 0; i < 20000; ++i)
+        bytes.append("G1 X").append(std::to_string(i)).append(i % 3 == 0 ? "\r\n" : "\n");
+    bytes += "M30\x1aG0 X9.\n";
+    TempFile file(bytes);
+    TextInput fromFile;
+    ASSERT_TRUE(openTextInput(fromFile, file.name(), false));
+    fromFile.keepCarriageReturns = true;
+    expectLinesAgainAfterSeeking(fromFile);
+    closeTextInput(fromFile);
+    TextInput fromMemory;
+    openMemoryInput(fromMemory, bytes);
+    fromMemory.keepCarriageReturns = true;
+    expectLinesAgainAfterSeeking(fromMemory);
+    closeTextInput(fromMemory);
+}

@@ -18,8 +18,9 @@ struct MotionSide {
     long line = 0;                          // the line of the block that made the motion
     std::array<char, kExcerptSize> text{};  // the start of that line
     Motion motion;
-    Vec3 position{};    // the place on this program's path
-    double unit = 1.0;  // millimetres per unit of the program at that moment
+    Vec3 position{};           // the place on this program's path
+    double unit = 1.0;         // millimetres per unit of the program at that moment
+    bool incremental = false;  // the block that made the motion gave distances (G91)
 };
 
 // A run of places where the paths part that one cause explains: its first place in full, then

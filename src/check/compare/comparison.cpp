@@ -468,6 +468,7 @@ MotionSide sideOf(const MotionSlot& slot, const Vec3& position) {
     side.motion = slot.motion;
     side.position = position;
     side.unit = slot.unit;
+    side.incremental = slot.incremental;
     return side;
 }
 
@@ -547,6 +548,7 @@ bool file(RunState& state, int direction, const MotionSlot& source, const Motion
         fileMeeting(state, direction);
         return true;
     }
+    const bool stayedApart = state.apart[0] || state.apart[1];
     state.apart[direction] = true;
     if (source.present && source.index + 1 > state.lastCounted) {
         state.lastCounted = source.index + 1;
@@ -559,6 +561,14 @@ bool file(RunState& state, int direction, const MotionSlot& source, const Motion
     difference.deviation = deviation;
     difference.kindDiffers = place.kindDiffers;
     explain(source, converted, difference);
+    // Where the paths have not met since a hazard's places, a place neither program's blocks here
+    // explain is still that hazard's: the other direction may set a point against a block of the
+    // other program from before the hazard.
+    if (!difference.hasHazard && state.open && state.entry.hasHazard && stayedApart) {
+        difference.hasHazard = true;
+        difference.hazardSide = state.entry.hazardSide;
+        difference.hazard = state.entry.hazard;
+    }
     const bool sameRun = !state.met[direction] || difference.number <= state.entry.lastMotion;
     if (state.open && sameCause(state.entry, difference) && sameRun) {
         state.met[direction] = false;

@@ -26,6 +26,7 @@ struct PathMotion {
     long index = 0;     // the motions the program made before it
     double unit = 1.0;  // millimetres per unit of the program at that moment
     Vec3 position{};    // where the tool stands after the motion, or stays when there is none
+    bool incremental = false;  // the block that made it gave distances, not positions (G91)
     bool hasHazard = false;
     Hazard hazard;  // the program's latest hazards when the motion was made
     bool hasRounding = false;

@@ -9,8 +9,9 @@
 #include "check/path/Vec3.h"
 #include "gcode/gCode.h"
 
-// How a block's axis words move the tool.
-enum class MoveMode : unsigned char { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Cycle };
+// How a block's axis words move the tool. None: LinuxCNC after G80, and as it starts (the motion
+// mode a program finds there), where axis words need a motion code of their own.
+enum class MoveMode : unsigned char { Rapid, Feed, ArcClockwise, ArcCounterClockwise, Cycle, None };
 
 // The words of the canned cycle in force (G73, G81 .. G89), kept from block to block.
 struct CycleWords {
@@ -33,7 +34,7 @@ struct MachineState {
     bool incremental = false;           // G91; G90 at power-on
     bool chosenIncremental = false;     // the program has selected G91 at least once
     bool chosenDistance = false;        // ... or G90
-    MoveMode motion = MoveMode::Rapid;  // G0 at power-on
+    MoveMode motion = MoveMode::Rapid;  // G0 at power-on; none on LinuxCNC
     MoveMode motionBeforeCycle = MoveMode::Rapid;  // what G80 returns to
     Plane plane = Plane::XY;
     bool inch = false;                 // G20; G21 at power-on
@@ -49,6 +50,7 @@ struct MachineState {
                        // clears the shift and keeps them, G92.3 takes the shift from them
     double activeLength = 0.0;   // the tool length G43/G44 selected; 0 after G49
     double appliedLength = 0.0;  // the tool length the machine's Z has taken up so far
+    double feedRate = 0.0;       // the last F word; 0 before any
     int toolNumber = 0;          // the last T word: the tool selected for the next M6
     int spindleTool = 0;         // the tool the last M6 put in the spindle
     int lengthRegister = 0;      // the last H word
@@ -59,6 +61,7 @@ struct MachineState {
     CycleWords cycle;
     bool absoluteArcCentres = false;  // G90.1: I, J, K are positions; G91.1 (power-on): distances
                                       // from the arc's start
-    bool begun = false;  // a block with words has run, so that a "%" line now ends the tape
-    bool ended = false;  // M2, M30, M99 or the "%" that ends the tape has been read
+    bool begun = false;       // a block with words has run, so that a "%" line now ends the tape
+    bool tapeOpened = false;  // a "%" line came before it: the program must end
+    bool ended = false;       // M2, M30, M99 or the "%" that ends the tape has been read
 };

@@ -42,9 +42,24 @@ enum class NoteKind : std::uint8_t {
     ArcTurns,               // G2/G3 P that the model cannot turn: below 1, or too many
     CodeRefused,            // a G code (code in tenths) or an M code (minus its tenths) the
                             // control stops at: it does not run the program
+    ControlStops,           // LinuxCNC stops at a block it cannot run (code: a StopReason)
     ExtendedOffsetUnknown,  // G54.1 without a P in 1 .. 300
     TooManyCodes,           // more G or M words in one block than read
     MotionsCapped,          // a block that makes more motions than compared
+};
+
+// Why LinuxCNC stops at a block that names only codes it knows.
+enum StopReason : int {
+    kAxisWordsUnused = 1,  // axis words with G80, or with no motion code in force and none that
+                           // takes them
+    kFeedRateZero,         // a feed move before any F
+    kCycleWithoutR,        // a canned cycle without R
+    kCycleWithoutZ,        // ... without Z
+    kCycleRBelowZ,         // ... whose R lies below its Z (in G91: a Z above R)
+    kTapeNotClosed,        // the end of a program that opens with "%" and ends with neither "%"
+                           // nor M2, M30
+    kMachineIncremental,   // G53 while G91 is in force
+    kDwellWithoutP,        // G4 without P
 };
 
 struct NoteEvent {
@@ -55,7 +70,8 @@ struct NoteEvent {
 // Whether the control stops at the block that gave the note, before the block does anything: it
 // does not run the program.
 inline bool stopsControl(const NoteEvent& event) {
-    return event.kind == NoteKind::CodeRefused || event.kind == NoteKind::BlockRefused;
+    return event.kind == NoteKind::CodeRefused || event.kind == NoteKind::BlockRefused ||
+           event.kind == NoteKind::ControlStops;
 }
 
 struct NoteEntry {

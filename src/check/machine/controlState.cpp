@@ -6,6 +6,7 @@ MachineState powerOn(const Vec3& start, Control control) {
     MachineState state;
     state.start = start;
     state.control = control;
+    if (control == Control::LinuxCnc) state.motion = state.motionBeforeCycle = MoveMode::None;
     for (int i = 0; i < kWorkOffsets; ++i)
         state.workOffsets[i] = initialWorkOffset(i);
     for (int n = 1; n <= kExtendedOffsets; ++n)

@@ -154,7 +154,10 @@ void applyModalCodes(const ControlCodes& codes, const BlockWords& words, Machine
     if (words['T'].present) state.toolNumber = wholeNumber(words['T'].value);
     if (codes.toolChange) state.spindleTool = state.toolNumber;
     if (words['H'].present) state.lengthRegister = wholeNumber(words['H'].value);
-    if (codes.length) applyToolLength(*codes.length, words, state, events);
+    if (codes.length) {
+        applyToolLength(*codes.length, words, state, events);
+        events.lengthChange = codes.length;
+    }
     if (codes.workSystem) selectWorkOffset(*codes.workSystem, words, state, events);
     if (codes.distance) {
         state.incremental = codes.distance == GCode::G91;
@@ -350,9 +353,14 @@ bool runNonModal(const ControlCodes& codes, const BlockWords& words, MachineStat
     return true;
 }
 
-// G80 ends a cycle mode and returns to the G0, G1, G2 or G3 that was in force before it.
+// G80 ends a cycle mode and returns to the G0, G1, G2 or G3 that was in force before it; on
+// LinuxCNC it leaves no motion mode in force.
 void cancelCycle(MachineState& state) {
-    if (state.motion == MoveMode::Cycle) state.motion = state.motionBeforeCycle;
+    if (state.control == Control::LinuxCnc) {
+        state.motion = MoveMode::None;
+    } else if (state.motion == MoveMode::Cycle) {
+        state.motion = state.motionBeforeCycle;
+    }
     state.cycle = CycleWords{};
 }
 
@@ -621,7 +629,57 @@ void runMotion(const ControlCodes& codes, const BlockWords& words, MachineState&
             takeCycleWords(words, state);
             if (axes) startHoles(words, state, queue, events);
             break;
+        case MoveMode::None:  // LinuxCNC has stopped at axis words here already
+            break;
     }
+}
+
+// The motion mode the block's axis words move the tool by: the block's own motion code, else the
+// one in force (none on LinuxCNC after G80 in the block).
+MoveMode blockMoveMode(const ControlCodes& codes, const MachineState& state) {
+    if (codes.motion) {
+        const GCode code = *codes.motion;
+        if (isDrillingCycle(code)) return MoveMode::Cycle;
+        return code == GCode::G0   ? MoveMode::Rapid
+               : code == GCode::G1 ? MoveMode::Feed
+               : code == GCode::G2 ? MoveMode::ArcClockwise
+                                   : MoveMode::ArcCounterClockwise;
+    }
+    if (codes.cancelCycle) return MoveMode::None;
+    return state.motion;
+}
+
+// Why LinuxCNC stops at a block before it does anything, beyond two codes of one group and a word
+// given twice: G4 without P, G53 in G91, axis words that no code uses, a feed move before any F, a
+// canned cycle without R or Z or with its R below its Z. None when it runs the block.
+std::optional<NoteEvent> linuxCncStop(const ControlCodes& codes, const BlockWords& words,
+                                      const MachineState& state) {
+    const auto stop = [](StopReason reason) { return NoteEvent{NoteKind::ControlStops, reason}; };
+    if (codes.dwell && !words['P'].present) return stop(kDwellWithoutP);
+    const bool incremental = codes.distance ? *codes.distance == GCode::G91 : state.incremental;
+    if (codes.machineCoordinates && incremental) return stop(kMachineIncremental);
+    if (!hasAxisWords(words) || codes.axisUser) return std::nullopt;
+    const MoveMode mode = blockMoveMode(codes, state);
+    if (mode == MoveMode::None) return stop(kAxisWordsUnused);
+    if (codes.machineCoordinates) {
+        if (mode != MoveMode::Rapid && mode != MoveMode::Feed) return stop(kAxisWordsUnused);
+        return std::nullopt;
+    }
+    const bool noRate = state.feedRate == 0.0 && !(words['F'].present && words['F'].value != 0.0);
+    if (noRate && mode != MoveMode::Rapid) return stop(kFeedRateZero);
+    if (mode != MoveMode::Cycle) return std::nullopt;
+    // R and Z are kept from block to block within a cycle mode, and forgotten when one begins.
+    const bool kept = state.motion == MoveMode::Cycle;
+    const bool hasR = words['R'].present || (kept && state.cycle.hasR);
+    const bool hasZ = words['Z'].present || (kept && state.cycle.hasZ);
+    if (!hasR) return stop(kCycleWithoutR);
+    if (!hasZ) return stop(kCycleWithoutZ);
+    const double unit = unitFactor(state);
+    const double r = words['R'].present ? words['R'].value * unit : state.cycle.r;
+    const double z = words['Z'].present ? words['Z'].value * unit : state.cycle.z;
+    // In G91 the bottom lies Z below R.
+    if (incremental ? z > 0.0 : r < z) return stop(kCycleRBelowZ);
+    return std::nullopt;
 }
 
 // A Fanuc-style control takes the last of two codes of one group, or of a word given twice;
@@ -666,16 +724,25 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
         noteReadProblem(words, events);
         return;
     }
-    if (words.percentLine && state.begun) state.ended = true;
+    if (words.percentLine) {
+        state.ended |= state.begun;
+        state.tapeOpened |= !state.begun;
+    }
     if (!words.hasWords) return;
     state.begun = true;
     const ControlCodes codes = sortCodes(words, state.control, events);
-    if (state.control == Control::LinuxCnc) noteRefusedBlock(events);
+    if (state.control == Control::LinuxCnc) {
+        noteRefusedBlock(events);
+        if (const auto stop = linuxCncStop(codes, words, state)) {
+            addNote(events, stop->kind, stop->code);
+        }
+    }
     for (int i = 0; i < events.noteCount; ++i) {
         if (!stopsControl(events.notes[i])) continue;
         state.ended = true;  // the control stops here, before the block does anything
         return;
     }
+    if (words['F'].present) state.feedRate = words['F'].value;
     applyModalCodes(codes, words, state, events);
     if (needsPosition(words, codes, state.control)) placeTool(state);
     const bool axesTaken = runNonModal(codes, words, state, queue, events);

@@ -46,6 +46,7 @@ struct BlockEvents {
     int offsetSetting = 0;                 // G10 L2 or L20
     std::optional<GCode> shift;            // G52 or G92
     std::optional<GCode> newWorkOffset;    // a work offset that replaced another
+    std::optional<GCode> lengthChange;     // G43, G44 or G49
     bool dwellWithX = false;               // G4 X: the X is a time
     bool arc = false;                      // the block ran an arc
     double tinyArc = 0.0;           // how far an arc ends from its start, when less than half a

@@ -9,15 +9,12 @@ enum class HazardKind : std::uint8_t {
     ReferenceReturn,       // G28, G30
     MachineMove,           // G53
     OffsetSetting,         // G10 L2, G10 L20
-    CoordinateShift,       // G52, G92
+    CoordinateShift,       // G52
     WorkOffsetChange,      // G54 .. G59, G54.1 replacing another
-    DwellWithX,            // G4 X
+    ToolLengthChange,      // G43, G44, G49
     TinyArc,               // an arc that ends less than half a thousandth beside its start
-    LowerCaseWord,         // "z20", "g90"
-    SpacedWord,            // "G 90", "X1 0"
     RoundedWord,           // X, Y, Z, I, J, K or R with more than three decimals (code 3)
                            // or more than six (code 6)
-    CycleIncremental,      // a canned cycle drilled in G91
     IncrementsInAbsolute,  // the converted program moves in G90 and has not selected G91
     BlockSkipped,          // a "/" block, skipped with the block delete switch on
 };

@@ -80,7 +80,17 @@ void printDifference(std::FILE* out, const Difference& difference, const Program
                      compensationText(convertedMotion).c_str());
     }
     if (!difference.hasHazard) {
-        std::fputs("    why: no hazard seen in either program up to this motion\n", out);
+        // No block before explains it: the blocks that make the two motions here part themselves.
+        const MotionSide& sourceSide = difference.sides[0];
+        const MotionSide& convertedSide = difference.sides[1];
+        if (!sourceSide.present || !convertedSide.present) {
+            std::fprintf(out, "    why: %s makes no motion here\n",
+                         (sourceSide.present ? converted : source).name.c_str());
+        } else {
+            std::fprintf(out, "    why: the block's %s itself differs: %s line %ld, %s line %ld\n",
+                         convertedSide.incremental ? "increment" : "position", source.name.c_str(),
+                         sourceSide.line, converted.name.c_str(), convertedSide.line);
+        }
     } else {
         const ProgramRun& run = difference.hazardSide == 0 ? source : converted;
         const std::string text = hazardText(difference.hazard, run.firstIncrementalLine);

@@ -39,14 +39,14 @@ struct ProgramRun {
     MachineState state;
     MotionQueue queue;
     BlockEvents events;
-    long motions = 0;  // motions handed out so far; moves too small to count are not
-    Hazard hazard;     // the latest hazard seen that can put the tool anywhere
+    long motions = 0;     // motions handed out so far; moves too small to count are not
+    HazardTrack hazards;  // what may explain where the path parts, block by block
+    Hazard hazard;        // the hazard that explains the motions of the block being run
     bool hasHazard = false;
     Hazard rounding;  // the latest word with more than three decimals
     bool hasRounding = false;
     Hazard roundingBefore;  // the one before it
     bool hasRoundingBefore = false;
-    bool absoluteSeen = false;      // the hazard of moves in G90 before any G91 has been told
     long firstIncrementalLine = 0;  // the line of the first G91; 0 until there is one
     NoteTable notes;
     BlockDeleteLedger* deletes = nullptr;  // shared by both programs of a check, when kept

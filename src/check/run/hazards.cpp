@@ -19,15 +19,6 @@ void quoteWord(std::string_view line, WordSpot spot, Hazard& hazard) {
     hazard.word[length] = '\0';
 }
 
-// The word at `spot` as written, blanks and all: "X1 0".
-void quoteWordAsWritten(std::string_view line, WordSpot spot, Hazard& hazard) {
-    std::size_t length = 0;
-    for (std::size_t i = spot.begin; i < spot.end && i < line.size(); ++i) {
-        if (length + 1 < hazard.word.size()) hazard.word[length++] = line[i];
-    }
-    hazard.word[length] = '\0';
-}
-
 // Whether `value` is a whole number of 1/`scale` (1000: thousandths), to a nanometre.
 bool wholeUnits(double value, double scale) {
     const double units = value * scale;
@@ -48,58 +39,134 @@ bool findRoundedWord(const BlockWords& words, WordSpot& spot, int& places) {
     return false;
 }
 
-bool spotSourceHazard(const BlockWords& words, const BlockEvents& events, const MachineState& state,
-                      std::string_view line, Hazard& hazard) {
+// The frame hazard of a block, if it is a frame block: what it is and, by bit, the axes it leaves
+// unknown to a converter (the axes it names it sets, or moves to a place a converter cannot know).
+//   G28 X0 Y0 -> X, Y;  G28 -> X, Y, Z;  G53 Z0 -> Z;  G10 L2, G52 -> all;  G55 X0 -> Y, Z;
+//   G43 H1 -> Z, unless an absolute Z is given
+bool frameHazard(const BlockWords& words, const BlockEvents& events, const MachineState& state,
+                 Hazard& hazard, unsigned& axes) {
+    constexpr char kLetters[3] = {'X', 'Y', 'Z'};
+    unsigned named = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (words[kLetters[axis]].present) named |= 1u << axis;
+    }
+    hazard = Hazard{};
     if (events.referenceReturn) {
         hazard.kind = HazardKind::ReferenceReturn;
         hazard.code = tenthsOf(*events.referenceReturn);
+        axes = named != 0 ? named : 7u;
     } else if (events.machineMove) {
         hazard.kind = HazardKind::MachineMove;
         hazard.code = tenthsOf(GCode::G53);
+        axes = named;
     } else if (events.offsetSetting == 20 || events.offsetSetting == 2) {
         hazard.kind = HazardKind::OffsetSetting;
         hazard.code = events.offsetSetting;
-    } else if (events.shift) {
+        axes = 7u;
+    } else if (events.shift == GCode::G52) {
         hazard.kind = HazardKind::CoordinateShift;
-        hazard.code = tenthsOf(*events.shift);
+        hazard.code = tenthsOf(GCode::G52);
+        axes = 7u;
     } else if (events.newWorkOffset) {
         hazard.kind = HazardKind::WorkOffsetChange;
         hazard.code = tenthsOf(*events.newWorkOffset);
-    } else if (events.dwellWithX) {
-        hazard.kind = HazardKind::DwellWithX;
-    } else if (events.tinyArc > 0.0) {
-        hazard.kind = HazardKind::TinyArc;
-        std::snprintf(hazard.word.data(), hazard.word.size(), "%.4f", events.tinyArc);
-    } else if (words.lowerCaseWord.found()) {
-        hazard.kind = HazardKind::LowerCaseWord;
-        quoteWord(line, words.lowerCaseWord, hazard);
-    } else if (words.spacedWord.found()) {
-        hazard.kind = HazardKind::SpacedWord;
-        quoteWordAsWritten(line, words.spacedWord, hazard);
-    } else if (events.cycleHole && state.incremental) {
-        hazard.kind = HazardKind::CycleIncremental;
+        axes = state.incremental ? 7u : 7u & ~named;
+    } else if (events.lengthChange) {
+        hazard.kind = HazardKind::ToolLengthChange;
+        hazard.code = tenthsOf(*events.lengthChange);
+        axes = words['Z'].present && !state.incremental ? 0u : 4u;
     } else {
         return false;
     }
     return true;
 }
 
+// The conversion: a frame block loses its axes; an increment on a lost axis spoils it; an absolute
+// word of an axis makes it known again.
+void trackFrames(const BlockWords& words, const BlockEvents& events, const MachineState& state,
+                 long lineNumber, long stamp, HazardTrack& track) {
+    constexpr char kLetters[3] = {'X', 'Y', 'Z'};
+    Hazard frame;
+    unsigned lost = 0;
+    const bool isFrame = frameHazard(words, events, state, frame, lost);
+    frame.line = lineNumber;
+    frame.stamp = stamp;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (isFrame && (lost & (1u << axis)) != 0) {
+            track.lost[axis] = frame;
+            track.isLost[axis] = true;
+            continue;
+        }
+        if (!events.axisMove && !isFrame) continue;
+        if (!words[kLetters[axis]].present) continue;
+        if (!state.incremental) {
+            track.isLost[axis] = false;
+            track.isSpoiled[axis] = false;
+        } else if (track.isLost[axis] && !track.isSpoiled[axis]) {
+            track.spoiled[axis] = track.lost[axis];
+            track.isSpoiled[axis] = true;
+        }
+    }
+}
+
 }  // namespace
 
-bool spotHazard(ProgramRole role, const BlockWords& words, const BlockEvents& events,
-                const MachineState& state, bool absoluteSeen, std::string_view line,
-                Hazard& hazard) {
-    hazard = Hazard{};
-    if (role == ProgramRole::Source) return spotSourceHazard(words, events, state, line, hazard);
-    if (events.cycleHole && state.incremental) {
-        hazard.kind = HazardKind::CycleIncremental;
-        return true;
+bool trackHazards(ProgramRole role, const BlockWords& words, const BlockEvents& events,
+                  const MachineState& state, long lineNumber, long stamp, HazardTrack& track,
+                  Hazard& applies) {
+    applies = Hazard{};
+    if (role == ProgramRole::Source) {
+        // A full circle in the conversion ends where the tiny arc does: what parts after the next
+        // block that moves has another cause.
+        if (events.tinyArc > 0.0) {
+            track.tinyArc = Hazard{};
+            track.tinyArc.kind = HazardKind::TinyArc;
+            track.tinyArc.line = lineNumber;
+            track.tinyArc.stamp = stamp;
+            std::snprintf(track.tinyArc.word.data(), track.tinyArc.word.size(), "%.4f",
+                          events.tinyArc);
+            track.tinyArcLeft = 2;
+        }
+        if (track.tinyArcLeft > 0 && (events.axisMove || events.arc)) {
+            --track.tinyArcLeft;
+            applies = track.tinyArc;
+            return true;
+        }
+    } else {
+        trackFrames(words, events, state, lineNumber, stamp, track);
+        // Axis words in the G90 a control starts in, before the program says which it means: they
+        // explain the motions of their own block, named by the first such block.
+        if (events.absoluteAxisMove && !state.chosenDistance) {
+            if (!track.absoluteSeen) {
+                track.absoluteMoves = Hazard{};
+                track.absoluteMoves.kind = HazardKind::IncrementsInAbsolute;
+                track.absoluteMoves.line = lineNumber;
+                track.absoluteMoves.stamp = stamp;
+                track.absoluteSeen = true;
+            }
+            applies = track.absoluteMoves;
+            return true;
+        }
     }
-    if (events.absoluteAxisMove && !state.chosenDistance && !absoluteSeen) {
-        hazard.kind = HazardKind::IncrementsInAbsolute;
-        return true;
+    bool found = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!track.isSpoiled[axis]) continue;
+        if (!found || track.spoiled[axis].stamp > applies.stamp) applies = track.spoiled[axis];
+        found = true;
     }
-    return false;
+    if (track.hasSticky && (!found || track.sticky.stamp >= applies.stamp)) {
+        applies = track.sticky;
+        found = true;
+    }
+    return found;
+}
+
+void trackSkippedBlock(long lineNumber, long stamp, HazardTrack& track) {
+    track.sticky = Hazard{};
+    track.sticky.kind = HazardKind::BlockSkipped;
+    track.sticky.line = lineNumber;
+    track.sticky.stamp = stamp;
+    track.hasSticky = true;
 }
 
 bool spotRoundedWord(ProgramRole role, const BlockWords& words, std::string_view line,
@@ -130,23 +197,15 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             return "G10 L" + std::to_string(hazard.code) +
                    " sets a work offset; increments cannot follow the change";
         case HazardKind::CoordinateShift:
-            if (hazard.code == tenthsOf(GCode::G52)) {
-                return "G52 shifts the coordinates; a converter takes its words for a move";
-            }
-            return "G92 shifts the coordinates; the conversion shifts them by other values";
+            return "G52 shifts the coordinates; increments cannot follow the change";
         case HazardKind::WorkOffsetChange:
             return code + " selects another work offset; increments cannot follow the change";
-        case HazardKind::DwellWithX:
-            return "G4 X is a dwell time, which a converter may take for a position";
+        case HazardKind::ToolLengthChange:
+            return code + " changes the tool length; increments cannot follow the change";
         case HazardKind::TinyArc:
             return "arc ends " + word +
                    " beside its start; an end rounded onto its start makes a control run a "
                    "full circle";
-        case HazardKind::LowerCaseWord:
-            return "lower-case word " + word + " is read by the control but not converted";
-        case HazardKind::SpacedWord:
-            return "word \"" + word + "\" has a blank inside; the control reads it whole, " +
-                   "the converter does not";
         case HazardKind::RoundedWord:
             if (hazard.code == 6) {
                 return "word " + word +
@@ -155,8 +214,6 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
             return "word " + word +
                    " has more than three decimals, which an increment written to three decimals "
                    "rounds";
-        case HazardKind::CycleIncremental:
-            return "canned cycle in G91: R and Z are distances";
         case HazardKind::IncrementsInAbsolute:
             if (firstIncrementalLine == 0) {
                 return "increments are written but the program never selects G91";

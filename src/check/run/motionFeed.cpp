@@ -33,15 +33,9 @@ void fileNotes(ProgramRun& run) {
 // Files the notes and the hazard of what the control has just done for the current block.
 void recordEvents(ProgramRun& run) {
     fileNotes(run);
+    run.hasHazard = trackHazards(run.role, run.words, run.events, run.state, run.line, run.motions,
+                                 run.hazards, run.hazard);
     Hazard hazard;
-    if (spotHazard(run.role, run.words, run.events, run.state, run.absoluteSeen, run.block.text(),
-                   hazard)) {
-        hazard.line = run.line;
-        hazard.stamp = run.motions;
-        run.hazard = hazard;
-        run.hasHazard = true;
-        run.absoluteSeen |= hazard.kind == HazardKind::IncrementsInAbsolute;
-    }
     if (spotRoundedWord(run.role, run.words, run.block.text(), hazard)) {
         hazard.line = run.line;
         hazard.stamp = run.motions;
@@ -52,10 +46,6 @@ void recordEvents(ProgramRun& run) {
     }
     if (run.state.chosenIncremental && run.firstIncrementalLine == 0) {
         run.firstIncrementalLine = run.line;
-        // Once the program has selected G91, moves made before it no longer explain what follows.
-        if (run.hasHazard && run.hazard.kind == HazardKind::IncrementsInAbsolute) {
-            run.hasHazard = false;
-        }
     }
 }
 
@@ -83,10 +73,8 @@ void skipBlock(ProgramRun& run) {
     run.queue.motions.clear();
     run.queue.next = 0;
     run.queue.holes = HoleRepeat{};
-    run.hazard = Hazard{};
-    run.hazard.kind = HazardKind::BlockSkipped;
-    run.hazard.line = run.line;
-    run.hazard.stamp = run.motions;
+    trackSkippedBlock(run.line, run.motions, run.hazards);
+    run.hazard = run.hazards.sticky;
     run.hasHazard = true;
 }
 
@@ -107,6 +95,13 @@ bool runNextBlock(ProgramRun& run) {
     const ReadResult read = readBlock(run.source, run.block);
     if (read != ReadResult::Block) {
         run.readFailed = read == ReadResult::Error;
+        // LinuxCNC stops at the end of a tape that was opened and never closed.
+        if (run.state.tapeOpened && run.state.control == Control::LinuxCnc && !run.readFailed &&
+            !run.refusal.refused) {
+            run.refusal.refused = true;
+            run.refusal.line = run.line;
+            run.refusal.event = {NoteKind::ControlStops, kTapeNotClosed};
+        }
         return false;
     }
     ++run.line;
@@ -134,6 +129,8 @@ void startProgramRun(ProgramRun& run, ProgramRole role, bool decimalPoint, const
                      Control control, bool skipDeleted) {
     run.role = role;
     run.skipDeleted = skipDeleted;
+    // Loops and calls read lines again: they must come as they came the first time.
+    run.source.keepCarriageReturns = true;
     // -d is a setting of a Fanuc-style control; LinuxCNC reads every number as written.
     run.thousandthsMeant = decimalPoint;
     run.decimalPoint = decimalPoint && control == Control::Fanuc;

@@ -55,6 +55,30 @@ bool mayMoveUnmodelled(const NoteEvent& event) {
     }
 }
 
+std::string stopText(int reason) {
+    switch (reason) {
+        case kAxisWordsUnused:
+            return "axis words that no motion code uses";
+        case kFeedRateZero:
+            return "a feed move before any F";
+        case kCycleWithoutR:
+            return "a canned cycle without R";
+        case kCycleWithoutZ:
+            return "a canned cycle without Z";
+        case kCycleRBelowZ:
+            return "a canned cycle whose R lies below its Z";
+        case kTapeNotClosed:
+            return "the end of a program that opens with \"%\" and ends with neither \"%\" "
+                   "nor M2 or M30";
+        case kMachineIncremental:
+            return "G53 in G91";
+        case kDwellWithoutP:
+            return "G4 without P";
+        default:
+            return "a block it cannot run";
+    }
+}
+
 std::string codeText(char letter, int tenths) {
     char text[32];
     if (tenths == kOddCode) {
@@ -162,6 +186,8 @@ std::string noteText(const NoteEvent& event) {
         case NoteKind::ArcTurns:
             return "G2/G3 P" + std::to_string(code) +
                    " asks for fewer than one turn or too many, which is not modelled";
+        case NoteKind::ControlStops:
+            return stopText(code) + ": LinuxCNC stops here";
         case NoteKind::CodeRefused:
             return code < 0 ? codeText('M', -code) + " is no code of this control: it stops here"
                             : codeText('G', code) + " is no code of this control: it stops here";

@@ -12,6 +12,9 @@ void addNote(NoteTable& table, const NoteEvent& event, long line);
 // block passed over, an axis the model lacks. Such a block leaves the comparison undecided.
 bool mayMoveUnmodelled(const NoteEvent& event);
 
+// What makes LinuxCNC stop, by StopReason: "G4 without P".
+std::string stopText(int reason);
+
 // What a note says, without its line: "G64 is not modelled".
 std::string noteText(const NoteEvent& event);
 
