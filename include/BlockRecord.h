@@ -16,7 +16,7 @@ struct BlockCodes {
     bool coordinate = false;    // an axis word outside comments
     bool letterG = false;       // an upper-case G anywhere
     bool parenthesis = false;   // a "(" anywhere
-    bool dwell = false;                   // G4: its X or P is a time
+    bool dwell = false;         // G4: its X or P is a time
     bool lettersOutsideComments = false;  // a word stands outside the comments
 };
 

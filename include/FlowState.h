@@ -33,10 +33,10 @@ struct KeptCount {
 
 // An opening word whose stretch is still being copied.
 struct OpenStretch {
-    std::string name;     // the O-word's name or the Fanuc loop's number
-    int keyword = 0;      // the OKeyword that opened it (a do is closed by its while)
-    bool fanuc = false;   // WHILE ... DO, or a body that M99 ends
-    bool body = false;    // a subprogram's body: it does not run where it stands
+    std::string name;        // the O-word's name or the Fanuc loop's number
+    int keyword = 0;         // the OKeyword that opened it (a do is closed by its while)
+    bool fanuc = false;      // WHILE ... DO, or a body that M99 ends
+    bool body = false;       // a subprogram's body: it does not run where it stands
     bool modalCall = false;  // from G66 up to G67
 };
 
@@ -48,18 +48,18 @@ struct BodyFacts {
 
 // What the conversion follows of a program's flow between one block and the next.
 struct FlowState {
-    long line = 0;  // the input line of the block being converted
+    long line = 0;      // the input line of the block being converted
     bool rest = false;  // the rest of the program is copied as read
     KeptReason restReason = KeptReason::None;
 
     // The stretch being copied as read: loops, branches, bodies and the blocks a jump passes over.
     std::vector<OpenStretch> open;
-    std::string jumpTarget;         // a forward jump's label, while the blocks up to it are copied
+    std::string jumpTarget;  // a forward jump's label, while the blocks up to it are copied
     KeptReason stretchReason = KeptReason::None;
-    bool stretchBody = false;       // the stretch is a body that does not run where it stands
-    bool stretchChanges = false;    // a block in it may change the distance mode or a modal code
-    ModalState stretchModal{};      // the modal codes as its blocks set them, in text order
-    bool stretchUnits = false;      // a block in it selects a unit
+    bool stretchBody = false;     // the stretch is a body that does not run where it stands
+    bool stretchChanges = false;  // a block in it may change the distance mode or a modal code
+    ModalState stretchModal{};    // the modal codes as its blocks set them, in text order
+    bool stretchUnits = false;    // a block in it selects a unit
 
     std::vector<BodyFacts> bodies;  // the bodies read so far
     // The program may run a block already written again from another place (a jump back, M99 in
@@ -72,11 +72,10 @@ struct FlowState {
     bool moved = false;             // an axis word has been converted or written as read
     bool wroteAbsolute = false;     // a block copied as read left the control in G90: from then on,
                                     // an output in G90 is one a written G90 put there
-    std::array<KeptReason, kAxisCount> lostBy{KeptReason::None,      KeptReason::None,
-                                              KeptReason::None,      KeptReason::OtherAxes,
-                                              KeptReason::OtherAxes, KeptReason::OtherAxes,
-                                              KeptReason::OtherAxes, KeptReason::OtherAxes,
-                                              KeptReason::OtherAxes};  // why each lost axis is lost
+    std::array<KeptReason, kAxisCount> lostBy{
+        KeptReason::None,      KeptReason::None,      KeptReason::None,      KeptReason::OtherAxes,
+        KeptReason::OtherAxes, KeptReason::OtherAxes, KeptReason::OtherAxes, KeptReason::OtherAxes,
+        KeptReason::OtherAxes};  // why each lost axis is lost
     std::array<KeptCount, static_cast<std::size_t>(KeptReason::Count)> kept{};
 
     // The blocks are copied as read: the one-pass conversion leaves them alone.

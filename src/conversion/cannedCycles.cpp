@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "coordinates/formatFixed.h"
 #include "conversion/programFlow.h"
+#include "coordinates/formatFixed.h"
 #include "coordinates/wordRules.h"
 #include "gcode/blockLanguage.h"
 #include "gcode/blockText.h"
@@ -207,7 +207,7 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
                                    : levels.r;
     // Without a known start height only G99 tells where the hole ends.
     const bool toR = state.known.axis(2) ? retractsToR(state.modal.retract, r, levels.startZ)
-                                   : state.modal.retract == RetractMode::RPlane;
+                                         : state.modal.retract == RetractMode::RPlane;
     if (toR) {
         state.current.z = state.machine.z = r;
         state.known.set(2, true);

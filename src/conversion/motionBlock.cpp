@@ -181,7 +181,7 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     // an arc whose plane words moved neither is left to the arc rule.
     unsigned machineMoved = 0;
     unsigned sourceMoved = 0;
-    std::size_t from = 0;      // the first character not yet written
+    std::size_t from = 0;  // the first character not yet written
     for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
         const std::size_t at = word->letter;
         std::memcpy(o, text.data() + from, at - from);

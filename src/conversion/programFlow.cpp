@@ -69,8 +69,8 @@ bool namesAnAxis(const CodeWords& words, const BlockLanguage& language) {
 }
 
 // Starts a stretch copied as read with the block that opens it.
-void openStretch(const Block& block, OpenStretch opened, KeptReason reason,
-                 ConversionState& state, TextOutput& out) {
+void openStretch(const Block& block, OpenStretch opened, KeptReason reason, ConversionState& state,
+                 TextOutput& out) {
     FlowState& flow = state.flow;
     flow.stretchReason = reason;
     flow.stretchBody = opened.body;
@@ -204,8 +204,8 @@ void writeAsRead(const Block& block, std::string_view code, const CodeWords& wor
         countKept(computed ? KeptReason::Parameters : KeptReason::Expressions, state);
     }
     if (words.distance) {
-        state.output = *words.distance == GCode::G91 ? DistanceMode::Incremental
-                                                     : DistanceMode::Absolute;
+        state.output =
+            *words.distance == GCode::G91 ? DistanceMode::Incremental : DistanceMode::Absolute;
         state.flow.wroteAbsolute = true;
     }
     const ModalState before = state.modal;
@@ -216,8 +216,8 @@ void writeAsRead(const Block& block, std::string_view code, const CodeWords& wor
         if (!words.names(a) && (language.computedAxes >> a & 1u) == 0) continue;
         const bool lost = (language.computedAxes >> a & 1u) != 0 ||
                           loss.lost[static_cast<std::size_t>(a)] || words.has(GCode::G92) ||
-                          words.has(GCode::G28) || words.has(GCode::G30) ||
-                          words.has(GCode::G53) || words.has(GCode::G10) ||
+                          words.has(GCode::G28) || words.has(GCode::G30) || words.has(GCode::G53) ||
+                          words.has(GCode::G10) ||
                           (own == DistanceMode::Incremental && !state.known.axis(a));
         if (lost) {
             state.known.set(a, false);
@@ -293,8 +293,10 @@ void takeFlowBlock(const Block& block, const BlockLanguage& language, const Code
             countKept(KeptReason::Calls, state);
             loseAllAxes(KeptReason::Calls, state);
             if (language.mCode == 97) {  // its body starts at a label, which must lie ahead
-                if (language.name.empty()) flow.jumpsBack = true;
-                else flow.laterLabels.push_back(labelNumber(language.name));
+                if (language.name.empty())
+                    flow.jumpsBack = true;
+                else
+                    flow.laterLabels.push_back(labelNumber(language.name));
             }
             if (!callKeepsModes(flow, language.name)) {
                 flow.rest = true;

@@ -15,10 +15,11 @@
 // from there on, never a different path.
 //
 //   "#1=20."           -> "#1=20."                    copied; no axis
-//   "G0 X#1 Y10." (G90) -> "G90" "G0 X#1 Y10."         X lost, Y at 10; G91 before the next increment
-//   "o1 while [#1 lt 3]" ... "o1 endwhile" -> copied with the source's mode restored, every axis lost
-//   "o100 sub" ... "o100 endsub"           -> copied; the body runs only where it is called
-//   "o100 call [1]", "M98 P2000 L3"        -> copied in the source's mode, every axis lost; the rest
+//   "G0 X#1 Y10." (G90) -> "G90" "G0 X#1 Y10."         X lost, Y at 10; G91 before the next
+//   increment "o1 while [#1 lt 3]" ... "o1 endwhile" -> copied with the source's mode restored,
+//   every axis lost "o100 sub" ... "o100 endsub"           -> copied; the body runs only where it
+//   is called "o100 call [1]", "M98 P2000 L3"        -> copied in the source's mode, every axis
+//   lost; the rest
 //                                             of the program copied when the body is not yet read
 //                                             or may change the distance mode
 //   "G20" after G21    -> copied, every axis lost

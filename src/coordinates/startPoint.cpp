@@ -34,8 +34,7 @@ std::size_t findFirstWord(std::string_view code, char letter) {
 bool endsHeader(std::string_view code, const CodeWords& words) {
     return words.has(GCode::G90) || words.has(GCode::G91) || words.has(GCode::G92) ||
            code.find("G90") != std::string_view::npos ||
-           code.find("G91") != std::string_view::npos ||
-           code.find("G92") != std::string_view::npos;
+           code.find("G91") != std::string_view::npos || code.find("G92") != std::string_view::npos;
 }
 
 }  // namespace

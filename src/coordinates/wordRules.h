@@ -139,7 +139,8 @@ inline std::size_t convertCoordinateValue(char letter, const WordValue& value,
     // The increment lands exactly with the finer of the two positions' decimals: from Y-3.0535,
     // "Y-2.014" is "Y1.0395", not "Y1.040".
     const int finer = value.decimals > place ? value.decimals : place;
-    int decimals = finer == value.decimals ? finer : landingDecimals(increment, value.decimals, finer);
+    int decimals =
+        finer == value.decimals ? finer : landingDecimals(increment, value.decimals, finer);
     place = static_cast<std::uint8_t>(value.decimals);
     if (state.distance == DistanceMode::Incremental) {  // the word is the increment, as written
         increment = v;

@@ -24,9 +24,9 @@ bool isBlank(char c) {
 }
 
 // The functions whose "[...]" argument may stand where a number does: "X SIN[30]".
-constexpr std::array<std::string_view, 14> kFunctions = {
-    "abs", "acos", "asin", "atan", "cos", "exp", "exists", "fix", "fup", "ln", "round", "sin",
-    "sqrt", "tan"};
+constexpr std::array<std::string_view, 14> kFunctions = {"abs",   "acos",   "asin", "atan", "cos",
+                                                         "exp",   "exists", "fix",  "fup",  "ln",
+                                                         "round", "sin",    "sqrt", "tan"};
 
 // Reads a block left to right, passing over comments; every read ends at the end of the code.
 class Cursor {
@@ -189,13 +189,20 @@ private:
 
 OKeyword oKeywordOf(std::string_view word) {
     static constexpr std::pair<std::string_view, OKeyword> kKeywords[] = {
-        {"sub", OKeyword::Sub},         {"endsub", OKeyword::EndSub},
-        {"call", OKeyword::Call},       {"return", OKeyword::Return},
-        {"if", OKeyword::If},           {"elseif", OKeyword::ElseIf},
-        {"else", OKeyword::Else},       {"endif", OKeyword::EndIf},
-        {"while", OKeyword::While},     {"endwhile", OKeyword::EndWhile},
-        {"do", OKeyword::Do},           {"repeat", OKeyword::Repeat},
-        {"endrepeat", OKeyword::EndRepeat}, {"break", OKeyword::Break},
+        {"sub", OKeyword::Sub},
+        {"endsub", OKeyword::EndSub},
+        {"call", OKeyword::Call},
+        {"return", OKeyword::Return},
+        {"if", OKeyword::If},
+        {"elseif", OKeyword::ElseIf},
+        {"else", OKeyword::Else},
+        {"endif", OKeyword::EndIf},
+        {"while", OKeyword::While},
+        {"endwhile", OKeyword::EndWhile},
+        {"do", OKeyword::Do},
+        {"repeat", OKeyword::Repeat},
+        {"endrepeat", OKeyword::EndRepeat},
+        {"break", OKeyword::Break},
         {"continue", OKeyword::Continue},
     };
     for (const auto& [text, keyword] : kKeywords) {
@@ -439,8 +446,8 @@ void readWords(Cursor& cursor, std::string_view code, BlockLanguage& language, C
                     language.computedOther = true;
                 } else if (letter == 'G' || letter == 'M') {
                     language.computedCode = true;
-                } else if (letter == 'P' && (notes.m98 >= 0 || notes.m97 >= 0 || notes.g65 >= 0 ||
-                                             notes.g66 >= 0)) {
+                } else if (letter == 'P' &&
+                           (notes.m98 >= 0 || notes.m97 >= 0 || notes.g65 >= 0 || notes.g66 >= 0)) {
                     notes.p = -1;
                 }
                 blank(valueAt, cursor.at());

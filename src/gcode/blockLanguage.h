@@ -52,13 +52,13 @@ enum class OKeyword : std::uint8_t {
 struct BlockLanguage {
     FlowWord flow = FlowWord::None;
     OKeyword keyword = OKeyword::None;  // of an O-word
-    std::string name;        // an O-word's name ("100", "<pocket>", lower case), a Fanuc loop's
-                             // number ("1" of DO1/END1), a program number ("2000" of O2000), or a
-                             // call's or jump's target ("2000" of M98 P2000, "20" of GOTO 20);
-                             // empty when it is computed ("GOTO #1")
-    bool expression = false;   // a parameter or an expression outside comments ("#", "[")
-    bool assignment = false;   // an "=" outside comments: a parameter is set
-    bool computedCode = false;  // a G or M word whose number is not literal ("G#1")
+    std::string name;         // an O-word's name ("100", "<pocket>", lower case), a Fanuc loop's
+                              // number ("1" of DO1/END1), a program number ("2000" of O2000), or a
+                              // call's or jump's target ("2000" of M98 P2000, "20" of GOTO 20);
+                              // empty when it is computed ("GOTO #1")
+    bool expression = false;  // a parameter or an expression outside comments ("#", "[")
+    bool assignment = false;  // an "=" outside comments: a parameter is set
+    bool computedCode = false;       // a G or M word whose number is not literal ("G#1")
     std::uint16_t computedAxes = 0;  // the axes (bits in the order of kAxisLetters) whose word is
                                      // not a literal number: "X#1", "Y[#2+1]", "Z-#3"
     bool computedOther = false;  // another word the conversion rewrites (I, J, K, R) is not literal
@@ -82,6 +82,6 @@ struct BlockLanguage {
 void readBlockLanguage(std::string_view code, BlockLanguage& language, std::string& scratch);
 
 // A cheap look at the bytes before readBlockLanguage: true when the block can hold nothing it finds
-// ("#", "[", "=", an O, M or E, a G20, G21, G65, G66 or G67), so that it is literal with no unit, end or flow
-// word. `axisLetter` tells whether an axis letter stands in it, comments included.
+// ("#", "[", "=", an O, M or E, a G20, G21, G65, G66 or G67), so that it is literal with no unit,
+// end or flow word. `axisLetter` tells whether an axis letter stands in it, comments included.
 bool isPlainLiteral(std::string_view code, bool& axisLetter);

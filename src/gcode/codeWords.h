@@ -47,10 +47,10 @@ struct CodeWords {
     // The letter index of the last word of each axis, in the order of kAxisLetters.
     std::array<std::size_t, kAxisCount> axes{kNone, kNone, kNone, kNone, kNone,
                                              kNone, kNone, kNone, kNone};
-    std::size_t lWord = kNone;                             // letter index of the last L
-    std::size_t firstG90 = kNone;                          // letter index of the first G90
-    bool anyLetter = false;                                // a letter stands outside comments
-    bool letterG = false;                                  // a "G" or "g" stands outside comments
+    std::size_t lWord = kNone;     // letter index of the last L
+    std::size_t firstG90 = kNone;  // letter index of the first G90
+    bool anyLetter = false;        // a letter stands outside comments
+    bool letterG = false;          // a "G" or "g" stands outside comments
 
     bool has(GCode code) const { return gCodes.test(static_cast<std::size_t>(tenthsOf(code))); }
     bool names(int axis) const { return axes[static_cast<std::size_t>(axis)] != kNone; }

@@ -30,8 +30,9 @@ TEST(StartPoint, HeaderAndModeBlock) {
         convert("comment lines with G90 or G92 stay header blocks",
                 "(G92 X1 Y1 Z1)\n(G90 X5.)\nG90 X1.\n", "0 0 0", kPrompts, 0,
                 "(G92 X1 Y1 Z1)\r\n(G90 X5.)\r\nG91 X1.\r\n"),
-        convert("codes in a comment select nothing: (G54 G90) is a header line without G91 after it",
-                "(G54 G90)\nG90 X1.\n", "0 0 0", kPrompts, 0, "(G54 G90)\r\nG91 X1.\r\n"),
+        convert(
+            "codes in a comment select nothing: (G54 G90) is a header line without G91 after it",
+            "(G54 G90)\nG90 X1.\n", "0 0 0", kPrompts, 0, "(G54 G90)\r\nG91 X1.\r\n"),
         convert("N10 (G90) ends the header as the mode block, is copied and selects nothing",
                 "N10 (G90)\nX1.\n", "0 0 0", kPrompts, 0, "N10 (G90)\r\nG91\r\nX1.\r\n"),
         convert("G91 G28 Z0 is the mode block and is copied", "G91 G28 Z0\nG90 X1.\n", "5. 5. 5.",

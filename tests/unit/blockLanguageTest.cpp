@@ -76,9 +76,10 @@ TEST(BlockLanguage, BlanksExpressionsForTheWordReaders) {
 // The quick look (isPlainLiteral) must never pass a block the whole reading finds anything in.
 TEST(BlockLanguage, QuickLookAgreesWithTheWholeReading) {
     static const char* const kPieces[] = {
-        "G", "G0", "G1", "G20", "G021", "G65", "G90", "X1.", "Y-2", "Z", "A9", "N10", "M30", "M98",
-        "P20", "L3", "O100", "o1", " sub", " call", "#1", "=", "[", "]", "IF", "GOTO", "WHILE",
-        "DO1", "END1", "THEN", "(G20)", "(O1 #2)", " ", "E", "SIN", "ABS[", "F100"};
+        "G",     "G0",      "G1",  "G20", "G021", "G65",  "G90",   "X1.", "Y-2",  "Z",
+        "A9",    "N10",     "M30", "M98", "P20",  "L3",   "O100",  "o1",  " sub", " call",
+        "#1",    "=",       "[",   "]",   "IF",   "GOTO", "WHILE", "DO1", "END1", "THEN",
+        "(G20)", "(O1 #2)", " ",   "E",   "SIN",  "ABS[", "F100"};
     std::mt19937_64 random(0x6b6f7672656e4c61);
     BlockLanguage language;
     std::string scratch;

@@ -76,8 +76,7 @@ TEST(TinyArcs, NeverBecomeFullCircles) {
          "a full circle after a unit written beside the start: no make-up moves its end off its "
          "start (X0.000001 would be a hair of an arc)"},
         {"G90 G0 X0.0000004/G1 X0. Y0.", "G91 G0 X0.000000/G1 X-0. ", "a straight move is no arc"},
-        {"G90 G0 X0.0000004/G2 X0. Y0. I1./G0 X0. Y0.",
-         "G91 G0 X0.000000/G2 X-0.000001  I1./G0  ",
+        {"G90 G0 X0.0000004/G2 X0. Y0. I1./G0 X0. Y0.", "G91 G0 X0.000000/G2 X-0.000001  I1./G0  ",
          "after the arc, the millionth left over is within half a thousandth of a rapid's word"},
     };
     runPrograms(cases, std::size(cases));
