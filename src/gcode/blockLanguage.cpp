@@ -513,6 +513,10 @@ bool isPlainLiteral(std::string_view code, bool& axisLetter) {
     for (std::size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
         switch (c) {
+            case '(':  // a comment's text is never a word
+                i = code.find(')', i + 1);
+                if (i == std::string_view::npos) return true;
+                break;
             case '#':
             case '[':
             case '=':
