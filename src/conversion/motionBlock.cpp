@@ -61,6 +61,15 @@ bool isPlainCommentLine(std::string_view text) {
            text.substr(close + 1) == "\n";
 }
 
+// The axes X, Y and Z (bits as AxisKnown's) on which the source's own position now differs from
+// where the block found it (`before`): "Y20. Y15." from Y15. moves none.
+unsigned sourceEndMoves(ConversionState& state, const double (&before)[3]) {
+    unsigned moved = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        moved |= unsigned{state.current.axis(axis) != before[axis]} << axis;
+    return moved;
+}
+
 // Whether the axes of `moved` (bits as AxisKnown's) hold one of the plane's.
 bool movesArcPlane(Plane plane, unsigned moved) {
     const PlaneLetters letters = planeLettersOf(plane);
@@ -177,10 +186,9 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     const MotionMode motion = state.modal.motion;
     const bool wordWritten = state.wordWritten;
     const bool coordinateWritten = state.coordinateWritten;
-    // The axes (bits as AxisKnown's) whose word moved the machine, and the source's own position:
-    // an arc whose plane words moved neither is left to the arc rule.
+    // The axes (bits as AxisKnown's) whose word moved the machine: an arc whose plane words moved
+    // it not at all, or whose source ends where it starts, is left to the arc rule.
     unsigned machineMoved = 0;
-    unsigned sourceMoved = 0;
     std::size_t from = 0;  // the first character not yet written
     for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
         const std::size_t at = word->letter;
@@ -192,10 +200,8 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
             case CharKind::Coordinate: {
                 const int axis = axisIndexOf(c);
                 const double machineWas = state.machine.axis(axis);
-                const double currentWas = state.current.axis(axis);
                 o += convertCoordinateValue(c, word->read(), state, o);
                 machineMoved |= unsigned{movesArcEnd(machineWas, state.machine.axis(axis))} << axis;
-                sourceMoved |= unsigned{state.current.axis(axis) != currentWas} << axis;
                 break;
             }
             case CharKind::Arc:  // written as it was read
@@ -212,8 +218,9 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     }
     // An arc whose plane words all leave the machine where it stands may be tiny, and one whose
     // source ends where it starts is a full circle: the general path's arc rule decides.
-    if (isArcMotion(state.modal.motion) && (!movesArcPlane(state.modal.plane, machineMoved) ||
-                                            !movesArcPlane(state.modal.plane, sourceMoved))) {
+    if (isArcMotion(state.modal.motion) &&
+        (!movesArcPlane(state.modal.plane, machineMoved) ||
+         !movesArcPlane(state.modal.plane, sourceEndMoves(state, currentBefore)))) {
         for (int axis = 0; axis < 3; ++axis) {
             state.current.axis(axis) = currentBefore[axis];
             state.machine.axis(axis) = machineBefore[axis];
