@@ -3,20 +3,20 @@
 #include <cstddef>
 #include <vector>
 
-// What a block's code contains, by plain case-sensitive search ("G54.1" contains G54, "N10 (G90)"
-// contains G90, a lower-case "x" is no X).
+// What a block's code contains. The codes are read from the words outside comments, as a control
+// reads them (addWordCodes): "N10 (G90)" selects nothing, "g90" is G90. Only the "G" and "(" tests
+// look at the whole text.
 struct BlockCodes {
     bool g90 = false;
     bool g91 = false;
     bool g92 = false;
     bool returnOrData = false;  // G28 or G30 (reference returns) or G10 (sets data, moves nothing)
     bool dataSetting = false;   // G10 alone
-    bool workOffset = false;    // one of G53 to G59
-    bool coordinate = false;    // an upper-case X, Y or Z
+    bool workOffset = false;    // G53, or a code that chooses a work system
+    bool coordinate = false;    // an axis word outside comments
     bool letterG = false;       // an upper-case G anywhere
     bool parenthesis = false;   // a "(" anywhere
-    // Read from the words outside comments (readCodeWords), in either case:
-    bool dwell = false;                   // G4: its X or P is a time
+    bool dwell = false;         // G4: its X or P is a time
     bool lettersOutsideComments = false;  // a word stands outside the comments
 };
 

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 // Where prompts and messages go and where answers come from (standard output and input in a
-// real run; any pair of streams in a test).
+// real run; any streams in a test). `err` takes the notes on blocks kept as read.
 struct Console {
     std::FILE* in = stdin;
     std::FILE* out = stdout;
+    std::FILE* err = stderr;
 };

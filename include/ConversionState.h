@@ -1,18 +1,33 @@
 #pragma once
 
 #include "DistanceMode.h"
+#include "FlowState.h"
 #include "ModalState.h"
 #include "Position.h"
 
-// Whether each axis's position is the one the machine running the output really has.
-struct AxisKnown {
-    bool x = true;
-    bool y = true;
-    bool z = true;
+#include <array>
+#include <cstdint>
 
-    bool& axis(char letter) { return letter == 'X' ? x : letter == 'Y' ? y : z; }
-    bool& axis(int index) { return index == 0 ? x : index == 1 ? y : z; }
-    bool all() const { return x && y && z; }
+// Whether each axis's position is the one the machine running the output really has, one bit an
+// axis in the order of kAxisLetters. The start point gives X, Y and Z; the other axes are known
+// from their first position in absolute mode on.
+struct AxisKnown {
+    static constexpr std::uint16_t kStartAxes = 0b111;
+    static constexpr std::uint16_t kAllAxes = (1u << kAxisCount) - 1;
+
+    std::uint16_t bits = kStartAxes;
+
+    bool axis(int index) const { return (bits >> index & 1u) != 0; }
+    bool axis(char letter) const { return axis(axisIndexOf(letter)); }
+    void set(int index, bool known) {
+        const auto bit = static_cast<std::uint16_t>(1u << index);
+        bits = static_cast<std::uint16_t>(known ? bits | bit : bits & ~bit);
+    }
+    void set(char letter, bool known) { set(axisIndexOf(letter), known); }
+    bool all() const { return bits == kAllAxes; }
+    // Whether every axis of `mask` (bits as in `bits`) is known.
+    bool covers(std::uint16_t mask) const { return (mask & ~bits) == 0; }
+    void loseAll() { bits = 0; }
 };
 
 // Where a canned cycle started and the R it holds: its holes end at the start height (G98) or at
@@ -41,5 +56,10 @@ struct ConversionState {
     CycleHeights cycle91{};    // the canned cycle selected in G91, when there is one
     bool decimalPoint = true;  // on: "10" is 0.010 and whole numbers are written "10."
     bool wordWritten = false;  // cleared per block, set by a written word, read at its line feed
-    bool coordinateWritten = false;  // cleared per block, set by a written X, Y or Z word
+    bool coordinateWritten = false;  // cleared per block, set by a written axis word
+    bool holdCarry = false;  // the block repeats: its words carry no make-up for earlier rounding
+    // Per axis, the decimals of the position the source has put it at (the word that did, or the
+    // start text): an increment gets the finer of that and its own word's, up to six.
+    std::array<std::uint8_t, kAxisCount> placeDecimals{};
+    FlowState flow{};  // the program's flow: stretches copied as read, bodies, units, what was kept
 };

@@ -42,10 +42,10 @@ struct StopReadAhead {
 // An input file read in large chunks; a line that spans two chunks is gathered in `line`.
 struct TextInput {
     std::FILE* file = nullptr;
-    std::unique_ptr<char[]> buffer;  // the read chunk
-    std::size_t begin = 0;           // first unread byte of the chunk
-    std::size_t end = 0;             // one past the last byte of the chunk
-    std::uint64_t chunkStart = 0;  // where in the file the chunk's first byte lies
+    std::unique_ptr<char[]> buffer;    // the read chunk
+    std::size_t begin = 0;             // first unread byte of the chunk
+    std::size_t end = 0;               // one past the last byte of the chunk
+    std::uint64_t chunkStart = 0;      // where in the file the chunk's first byte lies
     bool keepCarriageReturns = false;  // a line handed out keeps its "\r\n" and the chunk stays
                                        // as read, so that a line can be read again after a seek
     bool atEnd = false;   // the file has ended, or a Ctrl-Z byte was met: nothing more is read
@@ -59,6 +59,7 @@ struct TextInput {
     std::size_t nextLine = 0;
     std::size_t lastLine = kNoLine;
     std::unique_ptr<ChunkNotes> notes;
-    bool noted = false;  // `notes` are the chunk work's notes on `lines`
+    bool noted = false;          // `notes` are the chunk work's notes on `lines`
+    std::size_t blocksRead = 0;  // the lines delivered so far: the last one's line number
     std::unique_ptr<ReadAhead, StopReadAhead> ahead;  // none: each chunk is read when it is needed
 };

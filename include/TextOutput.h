@@ -16,5 +16,9 @@ struct TextOutput {
     std::unique_ptr<char[]> buffer;
     std::size_t size = 0;  // bytes waiting in the buffer
     bool failed = false;   // a write failed: nothing more is written, the close reports it
+    // A line that may still be taken back (markLine, takeBackLine): its bytes from `heldFrom` to
+    // `heldEnd`, as long as nothing has been written after it (`size` is still `heldEnd`).
+    std::size_t heldFrom = 0;
+    std::size_t heldEnd = 0;
     std::unique_ptr<WriteBehind, StopWriteBehind> behind;  // none: each buffer is written at once
 };

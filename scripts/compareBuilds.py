@@ -32,6 +32,10 @@ def number(rnd):
     return rnd.choice(NUMBERS)
 
 
+LITERAL_LETTERS = LETTERS.replace("A", "").replace("B", "")
+LITERAL_G_CODES = [g for g in G_CODES if g not in ("G20", "G21")]
+
+
 def word(rnd):
     letter = rnd.choice(LETTERS)
     if rnd.random() < 0.05:
@@ -173,7 +177,12 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--corpus", default="")
     parser.add_argument("--scratch", required=True)
+    parser.add_argument("--literal", action="store_true",
+                        help="generate programs without other axes and unit codes")
     options = parser.parse_args()
+    if options.literal:
+        global LETTERS, G_CODES
+        LETTERS, G_CODES = LITERAL_LETTERS, LITERAL_G_CODES
 
     corpus = corpus_cases(options.corpus)
     rnd = random.Random(options.seed)

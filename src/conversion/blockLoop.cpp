@@ -10,10 +10,37 @@
 #include "conversion/cannedCycles.h"
 #include "conversion/frameBlocks.h"
 #include "conversion/motionBlock.h"
+#include "conversion/programFlow.h"
 #include "conversion/workOffset.h"
 #include "coordinates/modeLines.h"
 #include "gcode/codeWords.h"
 #include "textio/textOutput.h"
+
+namespace {
+
+void copyCycleHoleAsRead(const Block& block, std::string_view code, const CodeWords& words,
+                         ConversionState& state, TextOutput& out) {
+    if (!words.has(GCode::G90)) selectOutputMode(DistanceMode::Absolute, state, out);
+    writeText(out, block.text());
+    state.output = state.distance = DistanceMode::Absolute;
+    state.flow.wroteAbsolute = true;
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (!words.names(a)) continue;
+        if (a == 2) {
+            state.known.set(a, false);
+            state.flow.lostBy[2] = KeptReason::None;
+            continue;
+        }
+        const WordValue value =
+            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint);
+        state.current.axis(a) = state.machine.axis(a) = value.value;
+        state.placeDecimals[static_cast<std::size_t>(a)] =
+            static_cast<std::uint8_t>(value.decimals);
+        state.known.set(a, true);
+    }
+}
+
+}  // namespace
 
 void convertBlock(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record) {
     if (!convertBlockQuick(block, state, out)) convertBlockExact(block, state, out, record);
@@ -25,6 +52,7 @@ void convertBlock(Block& block, ConversionState& state, TextOutput& out) {
 }
 
 void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, BlockRecord& record) {
+    if (followProgramFlow(block, state, out)) return;
     scanBlock(block.text(), record);
     const std::string_view code(block.data, record.end);
     const CodeWords words = readCodeWords(code);
@@ -40,8 +68,20 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
     addWordCodes(words, record.codes);
     switch (classifyBlock(code, record.codes)) {
         case BlockKind::Motion:
+            if (own == DistanceMode::Absolute && before.motion == MotionMode::Cycle &&
+                state.modal.motion == MotionMode::Cycle && words.namesAnyAxis()) {
+                // A hole in G90 of a cycle selected in G91: its R and Z are levels, which the
+                // conversion of a G91 cycle would write as distances. Copied as it stands in
+                // G90, G91 coming before the next increment; the hole leaves Z where the
+                // control's cycle state says.
+                copyCycleHoleAsRead(block, code, words, state, out);
+                return;
+            }
             if (reanchorBlock(block, code, words, own, state, out)) return;
             if (own == DistanceMode::Incremental && state.modal.motion == MotionMode::Cycle) {
+                // A block that repeats (L) runs its increments L times: a rounding carried from
+                // earlier blocks is never folded into them.
+                state.holdCarry = words.lWord != CodeWords::kNone;
                 const Position current = state.current;
                 const Position machine = state.machine;
                 // The block is rewritten in place: its words are read from a copy afterwards.
@@ -52,6 +92,7 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out, Bl
                 trackIncrementalCycleBlock(source, record, words, written,
                                            before.motion != MotionMode::Cycle, current, machine,
                                            state);
+                state.holdCarry = false;
                 return;
             }
             rewriteMotionBlock(block, record, words, state, out);
@@ -156,21 +197,25 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
             state.coordinateWritten = false;
             if (blockWaiting) {
                 blockWaiting = false;
+                state.flow.line = static_cast<long>(in.blocksRead);
                 if (convertBlockQuick(block, state, out)) continue;
             } else {
                 const ReadResult read = readBlock(in, block);
                 if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
                 if (read != ReadResult::Block) return read;
+                state.flow.line = static_cast<long>(in.blocksRead);
                 if (convertReadBlockQuick(in, block, state, out)) continue;
             }
             // A block the one-pass conversion takes has no code but G0 to G3: it starts no run
             // of canned cycles, so the search for one waits until that conversion declines.
-            if (mayStartCycleRun(block.text()) && startsCycleRun(block.text(), state)) {
+            if (!state.flow.copying() && mayStartCycleRun(block.text()) &&
+                startsCycleRun(block.text(), state)) {
                 ReadResult read = ReadResult::Block;
                 if (!convertCycleRun(in, out, block, state, record, read)) {
                     return read == ReadResult::Error && outputFailed(out) ? ReadResult::End : read;
                 }
                 state.wordWritten = false;
+                state.flow.line = static_cast<long>(in.blocksRead);
                 convertBlock(block, state, out, record);
             } else {
                 convertBlockExact(block, state, out, record);
@@ -181,4 +226,17 @@ ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, Conversio
         throw;
     }
     return ReadResult::End;
+}
+
+ReadResult copyWholeProgram(TextInput& in, TextOutput& out, Block& block, ConversionState& state) {
+    state.flow = FlowState{};
+    state.flow.rest = true;
+    state.flow.restReason = KeptReason::JumpsBack;
+    for (;;) {
+        const ReadResult read = readBlock(in, block);
+        if (read == ReadResult::Error && outputFailed(out)) return ReadResult::End;
+        if (read != ReadResult::Block || out.failed) return out.failed ? ReadResult::End : read;
+        state.flow.line = static_cast<long>(in.blocksRead);
+        followProgramFlow(block, state, out);
+    }
 }

@@ -23,3 +23,8 @@ void convertBlockExact(Block& block, ConversionState& state, TextOutput& out);
 // when the input could not be read.
 ReadResult convertBlocks(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                          bool blockWaiting);
+
+// Copies every block from where `in` stands to its end as it reads, empty lines left out, counting
+// them as kept for a program that jumps back (FlowState::mustCopyWhole). Returns End, or Error when
+// the input could not be read.
+ReadResult copyWholeProgram(TextInput& in, TextOutput& out, Block& block, ConversionState& state);

@@ -32,8 +32,8 @@ inline BlockKind classifyBlock(std::string_view code, const BlockCodes& codes) {
     return BlockKind::Copied;
 }
 
-// Adds to the codes found by plain search what the words outside comments say in either case
-// ("g90 x1." selects G90 and names X), and the dwell and comment tests of classifyBlock.
+// Sets the codes the words outside comments give, in either case ("g90 x1." selects G90 and names
+// X; "X1. (G90)" selects nothing), and the dwell and comment tests of classifyBlock.
 void addWordCodes(const CodeWords& words, BlockCodes& codes);
 
 // The motion blocks the one-pass conversion takes: those without G90 or G91, whose mode words
@@ -61,8 +61,7 @@ inline char* putBlockEndMark(const BlockCodes& codes, const ConversionState& sta
 // into `word` (room for kWordTextSize bytes).
 inline ConvertedWord convertWordAt(std::string_view block, std::size_t letter,
                                    ConversionState& state, char* word) {
-    const char c = wordLetter(block[letter]);
-    if (c == 'X' || c == 'Y' || c == 'Z') {
+    if (axisIndexOf(wordLetter(block[letter])) >= 0) {
         return convertCoordinateWordAt(block, letter, state, word);
     }
     return convertArcWordAt(block, letter, state, word);

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "conversion/programFlow.h"
 #include "coordinates/formatFixed.h"
 #include "coordinates/wordRules.h"
+#include "gcode/blockLanguage.h"
 #include "gcode/blockText.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -19,6 +21,18 @@ std::string_view codeOf(std::string_view text) {
 
 bool endsRun(const CodeWords& words) {
     return words.motion && !isCannedCycle(*words.motion);
+}
+
+// Why a block of a run keeps the whole run and the rest of the program as read: a parameter, an
+// expression, a code of the program's flow or a change of unit, which the conversion of a run
+// cannot follow. None for a literal block.
+KeptReason unfollowedIn(std::string_view code, CodeWords& words) {
+    BlockLanguage language;
+    std::string scratch;
+    readBlockLanguage(code, language, scratch);
+    if (!scratch.empty()) words = readCodeWords(scratch);
+    if (language.literal() && !language.units) return KeptReason::None;
+    return reasonOf(language);
 }
 
 // The word for `n`, written also when n is zero ("Z0.", "X0.0000"), with the source's decimals
@@ -162,6 +176,13 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
     bool hole = false;
     for (const WordSpan& span : record.words) {
         const char letter = wordLetter(code[span.letter]);
+        const int axis = axisIndexOf(letter);
+        if (axis > 2) {  // another axis turns or moves once or with every hole: not followed
+            state.known.set(axis, !incremental && repeats == 1);
+            state.current.axis(axis) = state.machine.axis(axis) =
+                readWordValue(code, span.letter, state.decimalPoint).value;
+            continue;
+        }
         if (letter != 'X' && letter != 'Y' && letter != 'Z' && letter != 'R') continue;
         const double value = readWordValue(code, span.letter, state.decimalPoint).value;
         if (letter == 'R') {
@@ -177,7 +198,7 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
         } else {
             hole = true;
             state.current.axis(letter) = state.machine.axis(letter) = value;
-            state.known.axis(letter) = true;
+            state.known.set(letter, true);
         }
     }
     if (!hole || repeats == 0) return;
@@ -185,12 +206,12 @@ void trackCopiedBlock(std::string_view text, CycleLevels& levels, ConversionStat
                      : incremental ? levels.startZ + levels.r
                                    : levels.r;
     // Without a known start height only G99 tells where the hole ends.
-    const bool toR = state.known.z ? retractsToR(state.modal.retract, r, levels.startZ)
-                                   : state.modal.retract == RetractMode::RPlane;
+    const bool toR = state.known.axis(2) ? retractsToR(state.modal.retract, r, levels.startZ)
+                                         : state.modal.retract == RetractMode::RPlane;
     if (toR) {
         state.current.z = state.machine.z = r;
-        state.known.z = true;
-    } else if (state.known.z) {
+        state.known.set(2, true);
+    } else if (state.known.axis(2)) {
         state.current.z = state.machine.z = levels.startZ;
     }
 }
@@ -220,27 +241,52 @@ bool startsCycleRun(std::string_view text, const ConversionState& state) {
 bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionState& state,
                      BlockRecord& record, ReadResult& read) {
     std::vector<std::string> run{std::string(block.text())};
+    std::vector<long> lines{static_cast<long>(in.blocksRead)};
     // Repeats (L) and G91 blocks are copied as they stand: the run is written by its absolute
     // meaning only when every block has one.
     const auto copiedOnly = [](const CodeWords& words) {
-        return words.lWord != CodeWords::kNone || words.has(GCode::G91);
+        bool otherAxis = false;
+        for (int a = 3; a < kAxisCount; ++a)
+            otherAxis = otherAxis || words.names(a);
+        return words.lWord != CodeWords::kNone || words.has(GCode::G91) || otherAxis;
     };
-    bool copied = copiedOnly(readCodeWords(codeOf(block.text())));
+    CodeWords first = readCodeWords(codeOf(block.text()));
+    KeptReason unfollowed = unfollowedIn(codeOf(block.text()), first);
+    bool copied = copiedOnly(first);
     bool ended = false;
     while ((read = readBlock(in, block)) == ReadResult::Block) {
-        const CodeWords words = readCodeWords(codeOf(block.text()));
+        CodeWords words = readCodeWords(codeOf(block.text()));
+        const KeptReason reason = unfollowedIn(codeOf(block.text()), words);
         if (endsRun(words)) {
             ended = true;
             break;
         }
+        if (unfollowed == KeptReason::None) unfollowed = reason;
         copied = copied || copiedOnly(words);
         run.emplace_back(block.text());
+        lines.push_back(static_cast<long>(in.blocksRead));
+    }
+
+    if (unfollowed != KeptReason::None) {
+        // The run, and every block after it, as read: the output is its source from here on.
+        const long endLine = state.flow.line;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            state.flow.line = lines[i];
+            const Block copy{run[i].data(), run[i].size()};
+            if (i == 0) {
+                copyTheRest(copy, unfollowed, state, out);
+            } else {
+                followProgramFlow(copy, state, out);  // copied as read: the rest is
+            }
+        }
+        state.flow.line = endLine;
+        return ended;
     }
 
     CycleLevels levels;
     levels.startZ = state.current.z;
     levels.startMachineZ = state.machine.z;
-    const bool convert = state.known.all() && !copied;
+    const bool convert = state.known.covers(AxisKnown::kStartAxes) && !copied;
     if (convert) {
         // R and Z mean distances only to a control in G91: the run's first block selects it when
         // its G90 becomes G91, else a line of its own does.
@@ -252,7 +298,9 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
             if (text.size() > 1) convertCycleBlock(text, levels, state, record, out);
         }
     } else {
-        if (!readCodeWords(codeOf(run.front())).has(GCode::G90)) writeText(out, "G90\n");
+        if (!readCodeWords(codeOf(run.front())).has(GCode::G90) && !controlInG90(state)) {
+            writeText(out, "G90\n");
+        }
         state.output = DistanceMode::Absolute;
         state.distance = DistanceMode::Absolute;
         for (const std::string& text : run) {
@@ -262,7 +310,7 @@ bool convertCycleRun(TextInput& in, TextOutput& out, Block& block, ConversionSta
         // The blocks are copied as they stand, so the control is in the mode the source is in.
         state.output = state.distance;
         if (ended && state.output != DistanceMode::Incremental) {
-            writeText(out, "G91\n");
+            writeLineToTakeBack(out, "G91\n");
             state.output = DistanceMode::Incremental;
         }
     }
@@ -279,6 +327,7 @@ void trackIncrementalCycleBlock(std::string_view code, const BlockRecord& record
     const double more = static_cast<double>(repeats - 1);
     for (const WordSpan& span : record.words) {
         const char letter = wordLetter(code[span.letter]);
+        if (axisIndexOf(letter) > 2 && repeats != 1) state.known.set(letter, false);
         if (letter != 'X' && letter != 'Y' && letter != 'R') continue;
         const double value = readWordValue(code, span.letter, state.decimalPoint).value;
         if (letter == 'R') {
@@ -293,7 +342,7 @@ void trackIncrementalCycleBlock(std::string_view code, const BlockRecord& record
     // Z words are the hole's depth, not a move: the hole leaves Z at R or the start height.
     state.current.z = before.z;
     state.machine.z = machineBefore.z;
-    if (repeats == 0 || !state.known.z) return;
+    if (repeats == 0 || !state.known.axis(2)) return;
     const double r = cycle.hasR ? cycle.r : 0.0;
     const double up = retractsToR(state.modal.retract, r, 0.0) ? r : 0.0;
     state.current.z = cycle.startZ + up;

@@ -18,8 +18,9 @@
 //   "X1."
 // X and Y are written even when they do not move ("X0."), so that no hole is lost, and a block
 // that changes R but not Z gets the Z word that keeps its depth after its R. When an axis's
-// position is not known at the run's start, or a block of the run has an L word (repeats) or G91,
-// the run is copied as it stands between "G90" and "G91" lines instead.
+// position is not known at the run's start, or a block of the run has an L word (repeats), G91 or
+// a word of an axis other than X, Y and Z, the run is copied as it stands between "G90" and "G91"
+// lines instead.
 
 // Whether `text` may start a run: a "G" or "g" whose number starts with 7 or 8 (after zeros).
 // A cheap test before startsCycleRun.

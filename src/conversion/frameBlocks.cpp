@@ -1,5 +1,6 @@
 #include "conversion/frameBlocks.h"
 
+#include "conversion/programFlow.h"
 #include "coordinates/modeLines.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -7,12 +8,12 @@
 
 namespace {
 
-// The plane's two axes as a mask over X, Y and Z: G17 X and Y, G18 Z and X, G19 Y and Z.
-std::array<bool, 3> planeAxes(Plane plane) {
+// The plane's two axes: G17 X and Y, G18 Z and X, G19 Y and Z.
+AxisSet planeAxes(Plane plane) {
     const PlaneLetters letters = planeLettersOf(plane);
-    std::array<bool, 3> axes{};
+    AxisSet axes{};
     for (const char letter : {letters.first, letters.second})
-        axes[letter - 'X'] = true;
+        axes[static_cast<std::size_t>(axisIndexOf(letter))] = true;
     return axes;
 }
 
@@ -24,22 +25,26 @@ double lNumber(std::string_view code, const CodeWords& words) {
 
 // Sets the axes the block names from their words: to their values in Absolute (lost axes left
 // alone), by them in Incremental, in the tracked and the machine position alike.
-void takeNamedAxes(std::string_view code, const CodeWords& words, const std::array<bool, 3>& lost,
+void takeNamedAxes(std::string_view code, const CodeWords& words, const AxisSet& lost,
                    DistanceMode own, ConversionState& state) {
-    for (int a = 0; a < 3; ++a) {
+    for (int a = 0; a < kAxisCount; ++a) {
         if (!words.names(a)) continue;
         // An increment moves a lost axis all the same; a lost axis's position word is no place
         // in the program's coordinates.
         if (own == DistanceMode::Absolute && lost[static_cast<std::size_t>(a)]) continue;
-        const double v =
-            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint).value;
+        const WordValue word =
+            readWordValue(code, words.axes[static_cast<std::size_t>(a)], state.decimalPoint);
+        const double v = word.value;
+        std::uint8_t& place = state.placeDecimals[static_cast<std::size_t>(a)];
         if (own == DistanceMode::Incremental) {
             state.current.axis(a) += v;
             state.machine.axis(a) += v;
+            if (word.decimals > place) place = static_cast<std::uint8_t>(word.decimals);
         } else {
             state.current.axis(a) = v;
             state.machine.axis(a) = v;
-            state.known.axis(a) = true;
+            state.known.set(a, true);
+            place = static_cast<std::uint8_t>(word.decimals);
         }
     }
 }
@@ -49,16 +54,21 @@ void takeNamedAxes(std::string_view code, const CodeWords& words, const std::arr
 FrameLoss frameLossOf(std::string_view code, const CodeWords& words, const ModalState& before,
                       DistanceMode own) {
     FrameLoss loss;
-    auto lose = [&loss](std::array<bool, 3> axes) {
+    auto lose = [&loss](const AxisSet& axes) {
         loss.frame = true;
-        for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t a = 0; a < axes.size(); ++a)
             loss.lost[a] = loss.lost[a] || axes[a];
     };
-    const std::array<bool, 3> named{words.names(0), words.names(1), words.names(2)};
-    const std::array<bool, 3> unnamed{!named[0], !named[1], !named[2]};
-    const std::array<bool, 3> all{true, true, true};
-    const std::array<bool, 3> none{};
-    const std::array<bool, 3> namedOrAll = words.namesAnyAxis() ? named : all;
+    AxisSet named{};
+    AxisSet unnamed{};
+    AxisSet all{};
+    for (std::size_t a = 0; a < named.size(); ++a) {
+        named[a] = words.names(static_cast<int>(a));
+        unnamed[a] = !named[a];
+        all[a] = true;
+    }
+    const AxisSet none{};
+    const AxisSet namedOrAll = words.namesAnyAxis() ? named : all;
     const bool incremental = own == DistanceMode::Incremental;
 
     if (words.has(GCode::G28) || words.has(GCode::G30)) lose(namedOrAll);
@@ -73,11 +83,15 @@ FrameLoss frameLossOf(std::string_view code, const CodeWords& words, const Modal
     }
     if (words.has(GCode::G92)) lose(incremental ? named : none);
     if (words.has(GCode::G43) || words.has(GCode::G44) || words.has(GCode::G49)) {
-        lose({false, false, !named[2] || incremental});
+        AxisSet z{};
+        z[2] = !named[2] || incremental;
+        lose(z);
     }
     if (words.has(GCode::G40) && before.compensation != CutterCompensation::Off) {
-        const std::array<bool, 3> plane = planeAxes(before.plane);
-        lose({plane[0] && !named[0], plane[1] && !named[1], plane[2] && !named[2]});
+        AxisSet plane = planeAxes(before.plane);
+        for (std::size_t a = 0; a < plane.size(); ++a)
+            plane[a] = plane[a] && !named[a];
+        lose(plane);
     }
     // G54.1 chooses its system by P: every one counts as a change.
     if (words.workSystem &&
@@ -92,7 +106,7 @@ void writeFrameBlock(const Block& block, std::string_view code, const CodeWords&
                      TextOutput& out) {
     const bool ownG90 = own == DistanceMode::Absolute && words.has(GCode::G90);
     if (own == DistanceMode::Absolute && !words.distance && words.namesAnyAxis()) {
-        writeText(out, "G90\n");
+        if (!controlInG90(state)) writeText(out, "G90\n");
         writeText(out, block.text());
         writeG91Line(block, out);
         state.output = DistanceMode::Incremental;
@@ -109,9 +123,10 @@ void writeFrameBlock(const Block& block, std::string_view code, const CodeWords&
     // after it start from there: no rounding from before it is carried over. After any other
     // frame block the tool stands where the written numbers put it, rounding and all.
     const bool sentToMachinePlace = words.has(GCode::G53) && own == DistanceMode::Absolute;
-    for (int a = 0; a < 3; ++a) {
+    for (int a = 0; a < kAxisCount; ++a) {
         if (!loss.lost[static_cast<std::size_t>(a)]) continue;
-        state.known.axis(a) = false;
+        state.known.set(a, false);
+        state.flow.lostBy[static_cast<std::size_t>(a)] = KeptReason::None;
         if (sentToMachinePlace) state.machine.axis(a) = state.current.axis(a);
     }
     takeNamedAxes(code, words, loss.lost, own, state);
@@ -121,15 +136,33 @@ bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& w
                    DistanceMode own, ConversionState& state, TextOutput& out) {
     if (own != DistanceMode::Absolute) return false;
     bool unknown = false;
-    for (int a = 0; a < 3; ++a)
-        unknown = unknown || (words.names(a) && !state.known.axis(a));
+    KeptReason reason = KeptReason::None;  // why a named axis was lost, if not by a frame block
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (!words.names(a) || state.known.axis(a)) continue;
+        unknown = true;
+        const KeptReason lostBy = state.flow.lostBy[static_cast<std::size_t>(a)];
+        if (reason == KeptReason::None) reason = lostBy;
+    }
     if (!unknown) return false;
-    if (!words.has(GCode::G90)) writeText(out, "G90\n");
-    writeText(out, block.text());
-    writeG91Line(block, out);
-    state.output = DistanceMode::Incremental;
+    if (reason == KeptReason::None) {
+        if (!words.has(GCode::G90) && !controlInG90(state)) writeText(out, "G90\n");
+        writeText(out, block.text());
+        writeG91Line(block, out);
+        state.output = DistanceMode::Incremental;
+    } else {
+        // Lost by a parameter, a stretch, a call or a change of unit: the mode lines stay as few
+        // as the blocks need, G91 coming before the next increment.
+        countKept(reason, state);
+        if (!words.has(GCode::G90)) selectOutputMode(DistanceMode::Absolute, state, out);
+        writeText(out, block.text());
+        state.output = DistanceMode::Absolute;
+        state.flow.wroteAbsolute = true;
+    }
     state.distance = DistanceMode::Absolute;
     takeNamedAxes(code, words, {}, own, state);
+    for (int a = 0; a < kAxisCount; ++a) {
+        if (words.names(a)) state.flow.lostBy[static_cast<std::size_t>(a)] = KeptReason::None;
+    }
     return true;
 }
 

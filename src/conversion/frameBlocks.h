@@ -13,16 +13,18 @@
 // their source ran in, and an axis whose position they make unknown is anchored again by the next
 // absolute block that names it.
 
-// The axes (X, Y, Z) a frame block makes unknown; none when the block is no frame block.
+// The axes a frame block makes unknown, in the order of kAxisLetters; none when the block is no
+// frame block.
+using AxisSet = std::array<bool, kAxisCount>;
 struct FrameLoss {
     bool frame = false;
-    std::array<bool, 3> lost{};
+    AxisSet lost{};
 };
 
 // Which frame codes the block has and what they lose, judged with the modal codes in force before
 // the block (`before`) and the block's own distance mode:
-//   "G53 Z0." -> Z    "G28" -> X, Y, Z    "G43 Z5. H1" in G90 -> none    "G43 H1" -> Z
-//   "G55" while G54 is in force -> X, Y, Z    "G40" after G41 in G17 -> X, Y
+//   "G53 Z0." -> Z    "G28" -> every axis    "G43 Z5. H1" in G90 -> none    "G43 H1" -> Z
+//   "G55 X0" while G54 is in force -> every axis but X    "G40" after G41 in G17 -> X, Y
 FrameLoss frameLossOf(std::string_view code, const CodeWords& words, const ModalState& before,
                       DistanceMode own);
 
@@ -39,6 +41,9 @@ void writeFrameBlock(const Block& block, std::string_view code, const CodeWords&
 // in G90 ("G90\n" before it unless it has a G90 of its own, "G91\n" after it), and the axes it
 // names are known again at their values. True when it did so:
 //   Z unknown: "Z5.\n" -> "G90\n" "Z5.\n" "G91\n"
+// An axis lost by a parameter, a stretch copied as read, a call or a change of unit (not by a frame
+// block) gets no G91 line after it: the control stays in G90 until the next increment needs G91,
+// and no G90 line is written while it is in G90 already. Such a block is counted as kept.
 bool reanchorBlock(const Block& block, std::string_view code, const CodeWords& words,
                    DistanceMode own, ConversionState& state, TextOutput& out);
 

@@ -11,24 +11,15 @@
 namespace {
 
 // "G90 X1. G90" -> "G91 X1. G90" and Absolute; otherwise a "G91" makes the block Incremental.
-// The G90 the control reads is rewritten, not one in a comment before it; a lower-case one keeps
-// its case, and G90.1 (arc centres) is never one:
-//   "N1 (SET G90) G90 X5." -> "N1 (SET G91) G90 X5."    "N10 (G90)" -> "N10 (G91)"
-//   "g90 x1." -> "g91 x1."    "G90.1 G90 X1." -> "G90.1 G91 X1."    "G090 X1." -> "G091 X1."
+// The G90 the control reads is rewritten, never one in a comment, which is copied as it stands; a
+// lower-case one keeps its case, and G90.1 (arc centres) is never one:
+//   "N1 (SET G90) G90 X5." -> "N1 (SET G90) G91 X5."    "g90 x1." -> "g91 x1."
+//   "G90.1 G90 X1." -> "G90.1 G91 X1."    "G090 X1." -> "G091 X1."
 void applyModeWords(Block& block, std::size_t codeEnd, const BlockCodes& codes,
                     const CodeWords& words, ConversionState& state) {
     if (codes.g90) {
         const std::string_view code(block.data, codeEnd);
-        std::size_t units = words.firstG90 == CodeWords::kNone
-                                ? CodeWords::kNone
-                                : gUnitsDigitAt(code, words.firstG90);  // "G090" -> "G091"
-        for (std::size_t from = 0; units == CodeWords::kNone;) {
-            const std::size_t at = code.find("G90", from);
-            if (at == std::string_view::npos) return;  // not reached: codes.g90 found one
-            from = at + 1;
-            if (!isArcCentreCode(code, at)) units = at + 2;
-        }
-        block.data[units] = '1';
+        block.data[gUnitsDigitAt(code, words.firstG90)] = '1';  // "G090" -> "G091"
         state.distance = DistanceMode::Absolute;
     } else if (codes.g91) {
         state.distance = DistanceMode::Incremental;
@@ -60,18 +51,29 @@ std::optional<MotionMode> plainMotionCode(std::string_view text, std::size_t at)
     return kMotions[text[digit] - '0'];
 }
 
-// A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". classifyBlock copies it
-// as it stands unless a code in the comment, found by plain search as the block rules find codes
-// ("(G54 SETUP)"), makes it a work offset block. A last line that is a lone "(" is one character,
-// which the copy drops: the general path sees to it.
+// A line that is one comment and nothing else: "(RING 1.0)\n", "(OPEN". The general path copies it
+// as it stands, whatever the comment holds ("(G54 SETUP)"). A last line that is a lone "(" is one
+// character, which the copy drops: the general path sees to it.
 bool isPlainCommentLine(std::string_view text) {
     if (text.size() <= 1 || text[0] != '(') return false;
     const std::size_t close = findCommentClose(text, 0);
-    if (close != std::string_view::npos && close + 1 != text.size() &&
-        text.substr(close + 1) != "\n") {
-        return false;
-    }
-    return classifyBlock(text, findCodes(text)) == BlockKind::Copied;
+    return close == std::string_view::npos || close + 1 == text.size() ||
+           text.substr(close + 1) == "\n";
+}
+
+// The axes X, Y and Z (bits as AxisKnown's) on which the source's own position now differs from
+// where the block found it (`before`): "Y20. Y15." from Y15. moves none.
+unsigned sourceEndMoves(ConversionState& state, const double (&before)[3]) {
+    unsigned moved = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        moved |= unsigned{state.current.axis(axis) != before[axis]} << axis;
+    return moved;
+}
+
+// Whether the axes of `moved` (bits as AxisKnown's) hold one of the plane's.
+bool movesArcPlane(Plane plane, unsigned moved) {
+    const PlaneLetters letters = planeLettersOf(plane);
+    return (moved & (1u << axisIndexOf(letters.first) | 1u << axisIndexOf(letters.second))) != 0;
 }
 
 }  // namespace
@@ -87,6 +89,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
     }
     BlockCodes codes;
     std::size_t count = 0;
+    unsigned axes = 0;  // kept in a register: the block's fields may share memory with the words
     std::size_t codeEnd = size;
     std::uint32_t textEnd = at;
     for (std::size_t i = 0; i < size; ++i) {
@@ -94,6 +97,9 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
         switch (charKindOf(c)) {
             case CharKind::Coordinate: {
                 codes.coordinate = true;
+                const int axis = axisIndexOf(c);
+                if (axis > 2) return 0;  // A, B, C, U, V, W take the general path
+                axes |= 1u << axis;
                 const WordValue value = readWordValue(text, i, decimalPoint);
                 QuickWord& word = words[count++];
                 word.value = value.value;
@@ -137,6 +143,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
                 break;
             case CharKind::LowerWord:
             case CharKind::Open:
+            case CharKind::Language:
                 return 0;
             case CharKind::LineFeed:
             case CharKind::Plain:
@@ -145,6 +152,7 @@ std::size_t readQuickBlock(std::string_view text, bool decimalPoint, QuickBlock&
     }
     if (!isPlainMotionBlock(text.substr(0, codeEnd), codes)) return 0;
     block.kind = QuickBlock::Kind::Motion;
+    block.axes = static_cast<std::uint16_t>(axes);
     block.letterG = codes.letterG;
     block.codeEnd = static_cast<std::uint8_t>(codeEnd);
     block.wordCount = static_cast<std::uint8_t>(count);
@@ -155,7 +163,8 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
                      const char* texts, ConversionState& state, TextOutput& out) {
     // A control not in G91, an axis to anchor again or a canned cycle: the general path's rules.
     if (block.kind == QuickBlock::Kind::Other || state.output != DistanceMode::Incremental ||
-        !state.known.all() || state.modal.motion == MotionMode::Cycle) {
+        !state.known.covers(block.axes) || state.modal.motion == MotionMode::Cycle ||
+        state.flow.copying()) {
         return false;
     }
     if (block.kind == QuickBlock::Kind::CommentLine) {
@@ -169,13 +178,18 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
     char* o = start;
     // What the words change, kept to be put back when the arc rule leaves the block to the
     // general path.
-    const Position current = state.current;
-    const Position machine = state.machine;
+    // X, Y and Z as they stood, the only axes a block taken here names.
+    const double currentBefore[3] = {state.current.x, state.current.y, state.current.z};
+    const double machineBefore[3] = {state.machine.x, state.machine.y, state.machine.z};
+    const std::uint8_t placeBefore[3] = {state.placeDecimals[0], state.placeDecimals[1],
+                                         state.placeDecimals[2]};
     const MotionMode motion = state.modal.motion;
     const bool wordWritten = state.wordWritten;
     const bool coordinateWritten = state.coordinateWritten;
-    bool arcEndMoved = false;  // a plane axis word moved the machine: the arc rule is ruled out
-    std::size_t from = 0;      // the first character not yet written
+    // The axes (bits as AxisKnown's) whose word moved the machine: an arc whose plane words moved
+    // it not at all, or whose source ends where it starts, is left to the arc rule.
+    unsigned machineMoved = 0;
+    std::size_t from = 0;  // the first character not yet written
     for (const QuickWord* word = words; word != words + block.wordCount; ++word) {
         const std::size_t at = word->letter;
         std::memcpy(o, text.data() + from, at - from);
@@ -184,10 +198,10 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
         const char c = text[at];
         switch (charKindOf(c)) {
             case CharKind::Coordinate: {
-                const double machineBefore = state.machine.axis(c);
+                const int axis = axisIndexOf(c);
+                const double machineWas = state.machine.axis(axis);
                 o += convertCoordinateValue(c, word->read(), state, o);
-                arcEndMoved = arcEndMoved || (movesArcEnd(machineBefore, state.machine.axis(c)) &&
-                                              isPlaneAxisWord(text, at, state));
+                machineMoved |= unsigned{movesArcEnd(machineWas, state.machine.axis(axis))} << axis;
                 break;
             }
             case CharKind::Arc:  // written as it was read
@@ -202,11 +216,16 @@ bool writeQuickBlock(std::string_view text, const QuickBlock& block, const Quick
                 break;
         }
     }
-    // An arc whose plane words all leave the machine where it stands may be tiny: the general
-    // path's arc rule decides.
-    if (isArcMotion(state.modal.motion) && !arcEndMoved) {
-        state.current = current;
-        state.machine = machine;
+    // An arc whose plane words all leave the machine where it stands may be tiny, and one whose
+    // source ends where it starts is a full circle: the general path's arc rule decides.
+    if (isArcMotion(state.modal.motion) &&
+        (!movesArcPlane(state.modal.plane, machineMoved) ||
+         !movesArcPlane(state.modal.plane, sourceEndMoves(state, currentBefore)))) {
+        for (int axis = 0; axis < 3; ++axis) {
+            state.current.axis(axis) = currentBefore[axis];
+            state.machine.axis(axis) = machineBefore[axis];
+            state.placeDecimals[static_cast<std::size_t>(axis)] = placeBefore[axis];
+        }
         state.modal.motion = motion;
         state.wordWritten = wordWritten;
         state.coordinateWritten = coordinateWritten;

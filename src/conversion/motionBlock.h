@@ -28,7 +28,8 @@ void rewriteMotionBlock(Block& block, const BlockRecord& record, const CodeWords
                         ConversionState& state, TextOutput& out);
 
 // Does convertBlock's work in one pass for the kind of block nearly every line of a program is:
-// no "(" and no lower-case word, and a plain motion block (isPlainMotionBlock: an X, Y or Z, and
+// no "(", no lower-case word, no "#", "[", "=", M or O, no axis but X, Y and Z, and a plain motion
+// block (isPlainMotionBlock: an X, Y or Z, and
 // no G code but G0 to G3) in a control already in G91: "G01 X12.25 Y3.1 Z-1.234\n",
 // "N65 G3 X83.1306 Y50.3162 I0. J2.5\n", "X12.5 Y3.1 ; entry\n". The block's words are read first
 // (readQuickBlock), then converted straight into the output buffer (writeQuickBlock), through the
@@ -77,6 +78,7 @@ struct QuickBlock {
     };
     Kind kind = Kind::Other;
     bool letterG = false;         // a G word: the end-of-block mark is never needed
+    std::uint16_t axes = 0;       // the axes it names, as AxisKnown's bits
     std::uint8_t codeEnd = 0;     // where a ";" comment begins; the block's size without one
     std::uint8_t wordCount = 0;   // the block's words, in order
     std::uint32_t firstWord = 0;  // where they start in the list they were read into

@@ -15,9 +15,13 @@ namespace {
 // One unit of the last of 3 to 6 decimals.
 constexpr double kUnits[kMaxDecimals + 1] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001};
 
-// The decimals a coordinate word is written with: its source's beyond three, else three.
-int writtenDecimals(std::string_view code, std::size_t letter, bool decimalPoint) {
-    const int fine = fineDecimals(readWordValue(code, letter, decimalPoint).decimals);
+// The decimals a coordinate word is written with: the finer of its own and its axis's position's
+// beyond three, else three.
+int writtenDecimals(std::string_view code, std::size_t letter, const ConversionState& state) {
+    const int own = readWordValue(code, letter, state.decimalPoint).decimals;
+    const int place =
+        state.placeDecimals[static_cast<std::size_t>(axisIndexOf(wordLetter(code[letter])))];
+    const int fine = fineDecimals(own > place ? own : place);
     return fine != 0 ? fine : 3;
 }
 
@@ -60,19 +64,28 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
     ConversionState trial = state;
     char scratch[kWordTextSize];
     std::size_t lastWord[2] = {CodeWords::kNone, CodeWords::kNone};
+    bool machineMoves = false;
     const PlaneLetters plane = planeLettersOf(state.modal.plane);
     for (const WordSpan& span : record.words) {
         if (!isPlaneAxisWord(code, span.letter, state)) continue;
         const char axis = wordLetter(code[span.letter]);
         const double machineBefore = trial.machine.axis(axis);
         convertCoordinateWordAt(code, span.letter, trial, scratch);
-        if (movesArcEnd(machineBefore, trial.machine.axis(axis))) return arc;
+        machineMoves = machineMoves || movesArcEnd(machineBefore, trial.machine.axis(axis));
         lastWord[axis == plane.first ? 0 : 1] = span.letter;
     }
+    // The source's own end and start, as written, decide what the arc is.
     Position start = state.current;
     const double moves[2] = {trial.current.axis(plane.first) - start.axis(plane.first),
                              trial.current.axis(plane.second) - start.axis(plane.second)};
-    if (moves[0] == 0.0 && moves[1] == 0.0) return arc;  // a full circle in the source too
+    if (moves[0] == 0.0 && moves[1] == 0.0) {
+        // A full circle in the source stays one: no rounding carried from earlier blocks may
+        // move its end off its start ("y-0.0001" would make it a hair of an arc).
+        arc.applies = machineMoves;
+        arc.letter = CodeWords::kNone;
+        return arc;
+    }
+    if (machineMoves) return arc;
     // An infinite position (a number beyond the largest double) gives no direction to go by.
     if (!std::isfinite(moves[0]) || !std::isfinite(moves[1])) return arc;
     int axis = std::fabs(moves[1]) > std::fabs(moves[0]) ? 1 : 0;
@@ -94,7 +107,7 @@ TinyArcEnd findTinyArcEnd(std::string_view code, const BlockRecord& record,
     if (lastWord[axis] == CodeWords::kNone) return arc;  // no word of that axis to write it on
     arc.applies = true;
     arc.letter = lastWord[axis];
-    arc.decimals = writtenDecimals(code, arc.letter, state.decimalPoint);
+    arc.decimals = writtenDecimals(code, arc.letter, state);
     arc.unit = std::copysign(kUnits[arc.decimals], sign);
     return arc;
 }

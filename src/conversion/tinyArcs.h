@@ -21,6 +21,8 @@ inline bool isArcMotion(MotionMode motion) {
 // centre (I, J, K), it goes on the other plane axis, along the arc, so that the arc stays short:
 //   at (10.0004, 0), G17: "G3 X10. Y0. I5. J0." -> "G3  I5. "
 //   at (0.0004, -0.0001), G17: "G2 X0. Y0. I5. J0." -> "G2  Y0.001 I5. "
+// An arc whose end equals its start in the source (a full circle) is written with no plane word
+// that moves, whatever rounding earlier blocks carry: `letter` is then no word's.
 struct TinyArcEnd {
     bool applies = false;
     std::size_t letter = 0;  // the index in the code of the word that carries the unit

@@ -1,5 +1,6 @@
 #include "conversion/workOffset.h"
 
+#include "conversion/programFlow.h"
 #include "coordinates/modeLines.h"
 #include "gcode/codeWords.h"
 #include "gcode/valueText.h"
@@ -9,7 +10,7 @@ void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCo
                           ConversionState& state, TextOutput& out) {
     const bool wrapInG90 =
         state.distance == DistanceMode::Absolute && codes.coordinate && !codes.g90 && !codes.g91;
-    if (wrapInG90) writeText(out, "G90\n");
+    if (wrapInG90 && !controlInG90(state)) writeText(out, "G90\n");
     writeText(out, block.text());
     if (codes.g90 || wrapInG90) {
         writeG91Line(block, out);
@@ -23,16 +24,14 @@ void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCo
 }
 
 void trackWorkOffsetPosition(std::string_view code, ConversionState& state) {
-    std::size_t commentEnd = 0;  // a lower-case letter before this index is in a comment
     for (std::size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '(' && i >= commentEnd) {
-            commentEnd = findCommentClose(code, i);
-            if (commentEnd == std::string_view::npos) commentEnd = code.size();
+        if (code[i] == '(') {  // a comment's text is never a word
+            i = findCommentClose(code, i);
+            if (i == std::string_view::npos) return;
+            continue;
         }
-        const bool lower = code[i] == 'x' || code[i] == 'y' || code[i] == 'z';
-        if (lower && i < commentEnd) continue;
         const char c = wordLetter(code[i]);
-        if (c != 'X' && c != 'Y' && c != 'Z') continue;
+        if (axisIndexOf(c) < 0) continue;
         const ValueText value = scanValueText(code, i);
         const double v = applyUnitRule(value.text, state.decimalPoint);
         if (state.distance == DistanceMode::Incremental) {

@@ -18,7 +18,7 @@
 void trackWorkOffsetBlock(const Block& block, std::size_t codeEnd, const BlockCodes& codes,
                           ConversionState& state, TextOutput& out);
 
-// Every upper-case X, Y or Z of the code, with or without a number, sets its axis (Absolute) or
+// Every axis word outside the comments, with or without a number, sets its axis (Absolute) or
 // moves it (Incremental), in both the program's and the machine's position:
-//   Absolute: "G54 (X AXIS ZERO)" -> x = 0    "G56 X100 Y50." (decimal point) -> x = 0.1, y = 50
+//   Absolute: "G54 (X AXIS ZERO)" -> nothing    "G56 X100 Y50." (decimal point) -> x = 0.1, y = 50
 void trackWorkOffsetPosition(std::string_view code, ConversionState& state);

@@ -4,5 +4,5 @@
 
 void writeG91Line(const Block& block, TextOutput& out) {
     if (!block.hasLineFeed()) writeText(out, "\n");
-    writeText(out, "G91\n");
+    writeLineToTakeBack(out, "G91\n");
 }

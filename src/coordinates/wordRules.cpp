@@ -45,4 +45,7 @@ void scaleStartPoint(const std::string (&texts)[3], ConversionState& state) {
                              applyUnitRule(texts[1], state.decimalPoint),
                              applyUnitRule(texts[2], state.decimalPoint)};
     state.machine = state.current;
+    for (int axis = 0; axis < 3; ++axis)
+        state.placeDecimals[static_cast<std::size_t>(axis)] =
+            static_cast<std::uint8_t>(decimalsOf(texts[axis]));
 }

@@ -33,10 +33,13 @@ void writeWord(TextOutput& out, char letter, double n, bool fold, ConversionStat
 //   at x = 10, Incremental:  "X5." -> "X5.", x becomes 15
 // A word whose number has more than three decimals keeps them, up to six:
 //   at x = 10, Absolute:  "X10.0004" -> "X0.0004"    "X13.0000" -> "X3.0000"
+// and so does a word that leaves a position written with more ("the finer of the two positions"):
+//   at x = 10.0004 (from "X10.0004"), Absolute:  "X11." -> "X0.9996"
 // The machine running the output adds up the written numbers, not the exact increments; when that
 // sum would end more than half a unit of the word's last written decimal away from the target
 // (0.0005 for the usual three), the word is written for the distance from where the machine really
-// stands instead, so rounding never adds up from block to block.
+// stands instead, so rounding never adds up from block to block; not in a block that repeats
+// (state.holdCarry), whose every repeat would add the make-up again.
 std::size_t convertCoordinateWord(std::string_view block, std::size_t letter,
                                   ConversionState& state, TextOutput& out);
 
@@ -104,34 +107,60 @@ inline std::size_t formatWordValue(char* out, char letter, double n, bool fold, 
     return length;
 }
 
+// The decimals an increment from a position written with `finer` decimals needs to land exactly,
+// at least the word's `own` (and three): trailing zeros are left out.
+//   own 3, finer 4:  1.0395 -> 4    -0.375 -> 3    2.4 -> 3
+inline int landingDecimals(double increment, int own, int finer) {
+    const int least = own > 3 ? own : 3;
+    int decimals = finer > kMaxDecimals ? kMaxDecimals : finer;
+    if (decimals <= least || !(std::fabs(increment) < 1e9)) return decimals;
+    double scaled = std::round(std::fabs(increment) * kExactPowersOfTen[decimals]);
+    while (decimals > least && std::fmod(scaled, 10.0) == 0.0) {
+        scaled /= 10.0;
+        --decimals;
+    }
+    return decimals;
+}
+
 // convertCoordinateWordAt's work once the word is read: `letter` as written ("x" is X, and is
 // written "x") and its value (readWordValue). Returns the length of the text written into `word`.
 inline std::size_t convertCoordinateValue(char letter, const WordValue& value,
                                           ConversionState& state, char* word) {
     const char axis = wordLetter(letter);
+    const int index = axisIndexOf(axis);
     const double v = value.value;
-    double& current = state.current.axis(axis);
-    double& machine = state.machine.axis(axis);
+    double& current = state.current.axis(index);
+    double& machine = state.machine.axis(index);
+    std::uint8_t& place = state.placeDecimals[static_cast<std::size_t>(index)];
 
     const double base = current;
     double increment = v - base;
     current = v;
-    if (state.distance == DistanceMode::Incremental) {
+    // The increment lands exactly with the finer of the two positions' decimals: from Y-3.0535,
+    // "Y-2.014" is "Y1.0395", not "Y1.040".
+    const int finer = value.decimals > place ? value.decimals : place;
+    int decimals =
+        finer == value.decimals ? finer : landingDecimals(increment, value.decimals, finer);
+    place = static_cast<std::uint8_t>(value.decimals);
+    if (state.distance == DistanceMode::Incremental) {  // the word is the increment, as written
         increment = v;
         current = base + v;
+        decimals = value.decimals;
+        place = static_cast<std::uint8_t>(finer);
     }
 
-    const int fine = fineDecimals(value.decimals);
+    const int fine = fineDecimals(decimals);
     const double limit = fine == 0 ? kDriftLimit : kFineDriftLimits[fine];
     double written;
     std::size_t length =
         formatWordValue(word, letter, increment, true, state.decimalPoint, fine, written);
-    if (std::fabs(current - (machine + written)) > limit) {
+    if (!state.holdCarry && std::fabs(current - (machine + written)) > limit) {
         // 0.0004 four times from 0: "X0.", then "X0.001" (not "X0."), "X0.", "X0.001"
         const double catchUp = current - machine;
         length = formatWordValue(word, letter, catchUp, true, state.decimalPoint, fine, written);
     }
     machine += written;
+    state.flow.moved = true;
     if (length != 0) state.wordWritten = state.coordinateWritten = true;
     return length;
 }

@@ -1,5 +1,8 @@
 #include "frontend/driver.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "conversion/blockLoop.h"
 #include "coordinates/startPoint.h"
 #include "coordinates/wordRules.h"
@@ -18,8 +21,40 @@ constexpr char kBadStartOption[] = "ERROR: -s needs a value of the form x,y,z\n"
 constexpr char kPlacementWarning[] =
     "Warning:in input file the location of G92/G90/G91 maybe wrong!\n";
 constexpr char kNoStartPoint[] = "ERROR: no start point given\n";
+constexpr char kCannotCopyWhole[] =
+    " jumps back to blocks already converted, and cannot be read again to be copied whole\n";
 constexpr const char* kStartPrompts[3] = {
     "\nINPUT START-X: ", "\nINPUT START-Y: ", "\nINPUT START-Z: "};
+
+// What each reason for keeping blocks as read is called in the note on standard error.
+constexpr const char* kKeptReasons[] = {
+    "",
+    "first positions of axes beyond X, Y and Z",
+    "parameters in axis words",
+    "parameters beside axis words",
+    "positions after a change of unit",
+    "loops",
+    "branches and jumps",
+    "subprogram bodies",
+    "subprogram calls",
+    "blocks after a call or stretch that may change the distance mode",
+    "a program that jumps back to blocks already passed, copied whole",
+};
+static_assert(std::size(kKeptReasons) == static_cast<std::size_t>(KeptReason::Count));
+
+// One line on standard error for each reason that kept blocks as read:
+//   "kovren: 14 blocks kept absolute: parameters in axis words, first at line 3"
+void noteKeptBlocks(RunState& run) {
+    const FlowState& flow = run.state.flow;
+    for (std::size_t reason = 1; reason < flow.kept.size(); ++reason) {
+        const KeptCount& count = flow.kept[reason];
+        if (count.blocks == 0) continue;
+        std::fprintf(run.console.err, "kovren: %ld block%s kept absolute: %s, first at line %ld\n",
+                     count.blocks, count.blocks == 1 ? "" : "s", kKeptReasons[reason],
+                     count.firstLine);
+    }
+    std::fflush(run.console.err);
+}
 
 Status readFailed(RunState& run) {
     showText(run.console, "ERROR: can't read " + run.inputName + "\n");
@@ -131,6 +166,18 @@ Status convertFiles(RunState& run) {
         ReadResult::Error) {
         return readFailed(run);
     }
+    if (run.state.flow.mustCopyWhole()) {
+        // A jump back would run blocks again that were written as increments: the program is
+        // written anew, as it reads.
+        if (!rewindTextInput(run.input) || !rewindTextOutput(run.output)) {
+            showText(run.console, "ERROR: " + run.inputName + kCannotCopyWhole);
+            return Status::Failed;
+        }
+        if (copyWholeProgram(run.input, run.output, run.block, run.state) == ReadResult::Error) {
+            return readFailed(run);
+        }
+    }
+    noteKeptBlocks(run);
     return Status::Ok;
 }
 

@@ -35,6 +35,16 @@ const char kHelpText[] =
     "          Default is interactive input mode.\n"
     "\n"
     "    -h :  Display help.\n"
+    "\n"
+    "    Blocks the conversion cannot follow are written as read,\n"
+    "    one line a reason on standard error (status stays 0):\n"
+    "      kovren: 14 blocks kept absolute: parameters in axis words, first at line 3\n"
+    "    The reasons: first positions of axes beyond X, Y and Z;\n"
+    "    parameters in axis words; parameters beside axis words;\n"
+    "    positions after a change of unit; loops; branches and jumps;\n"
+    "    subprogram bodies; subprogram calls; blocks after a call or\n"
+    "    stretch that may change the distance mode; a program that\n"
+    "    jumps back to blocks already passed, copied whole.\n"
     "\n\n";
 // clang-format on
 

@@ -17,10 +17,9 @@ std::size_t findOutsideComments(std::string_view code, std::string_view word) {
 
 namespace {
 
-// Notes the codes of `text` and, with `atSemicolon`, stops at its first ";" outside a comment;
-// with a record for the words, notes the spans of the words outside comments as well.
-// A "G" looks at the two characters after it even when the ";" is one of them: no code has a
-// ";" in it, so "G9;" names nothing either way.
+// Notes what `text` holds outside its comments (a coordinate word; a "G" and a "(" anywhere) and,
+// with `atSemicolon`, stops at its first ";" outside a comment; with a record for the words, notes
+// the spans of the words outside comments as well. Text inside a comment never makes a code.
 template <bool atSemicolon>
 std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* record) {
     const std::size_t size = text.size();
@@ -29,15 +28,14 @@ std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* reco
     std::size_t commentEnd = 0;
     bool commented = false;
     for (std::size_t i = 0; i < size; ++i) {
-        switch (charKindOf(text[i])) {
+        const CharKind kind = charKindOf(text[i]);
+        switch (kind) {
             case CharKind::Plain:
             case CharKind::LineFeed:
+            case CharKind::Language:
                 break;
             case CharKind::LetterG:
                 codes.letterG = true;
-                if (i + 2 < size && !isArcCentreCode(text, i)) {
-                    noteGCode(text[i + 1], text[i + 2], codes);
-                }
                 break;
             case CharKind::LowerWord:
                 // A lower-case word counts outside comments only (readCodeWords reads its codes).
@@ -48,12 +46,12 @@ std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* reco
                 }
                 break;
             case CharKind::Coordinate:
-                codes.coordinate = true;
-                [[fallthrough]];
             case CharKind::Arc:
+                if (commented && i <= commentEnd) break;
+                codes.coordinate = codes.coordinate || kind == CharKind::Coordinate;
                 // The value text holds digits, signs, points and blanks only: nothing the scan
                 // looks for, so it is passed over whole.
-                if (record != nullptr && (!commented || i > commentEnd)) {
+                if (record != nullptr) {
                     const std::size_t last = scanValueText(text, i).last;
                     record->words.push_back({i, last});
                     i = last;
@@ -80,12 +78,6 @@ std::size_t scanText(std::string_view text, BlockCodes& codes, BlockRecord* reco
 std::size_t findCodeEnd(std::string_view block) {
     BlockCodes codes;
     return scanText<true>(block, codes, nullptr);
-}
-
-BlockCodes findCodes(std::string_view code) {
-    BlockCodes codes;
-    scanText<false>(code, codes, nullptr);
-    return codes;
 }
 
 void scanBlock(std::string_view block, BlockRecord& record) {

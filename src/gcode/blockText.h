@@ -24,9 +24,6 @@ std::size_t findCodeEnd(std::string_view block);
 //   "N1 (SET G90) G90 X5." -> 13    "N10 (G90)" -> npos
 std::size_t findOutsideComments(std::string_view code, std::string_view word);
 
-// What a block's code contains (see BlockCodes).
-BlockCodes findCodes(std::string_view code);
-
 // G90.1 and G91.1 (arc-centre modes): "G90" followed by "." and a decimal other than 0. They
 // select no distance mode, so the G90 and G91 tests pass them over.
 inline bool isArcCentreCode(std::string_view text, std::size_t letter) {
@@ -35,43 +32,31 @@ inline bool isArcCentreCode(std::string_view text, std::size_t letter) {
            text[letter + 4] >= '1' && text[letter + 4] <= '9';
 }
 
-// Notes the code that the two characters after a "G" name, if it is one the conversion looks for:
-//   '9' '0' -> g90    '5' '4' -> workOffset    '2' '8' -> returnOrData
-inline void noteGCode(char tens, char units, BlockCodes& codes) {
-    if (tens == '9') {
-        codes.g90 |= units == '0';
-        codes.g91 |= units == '1';
-        codes.g92 |= units == '2';
-    } else if (tens == '5') {
-        codes.workOffset |= units >= '3' && units <= '9';
-    } else if ((tens == '2' && units == '8') || (tens == '3' && units == '0')) {
-        codes.returnOrData = true;
-    } else if (tens == '1' && units == '0') {
-        codes.returnOrData = true;
-        codes.dataSetting = true;
-    }
-}
-
 // What the converter's block rules make of each character; one table serves the code scan and
 // the one-pass conversion alike.
 enum class CharKind : unsigned char {
     Plain,       // copied as it stands
     LetterG,     // "G": the two characters after it may name a code
-    Coordinate,  // X, Y, Z: a word the position rules convert
+    Coordinate,  // X, Y, Z, A, B, C, U, V, W: a word the position rules convert
     Arc,         // I, J, K, R: a word written in the word format
-    LowerWord,   // x, y, z, i, j, k, r, g: words outside comments only
+    LowerWord,   // the lower-case axis, arc and G letters: words outside comments only
     Open,        // "(": a comment
     Semicolon,   // ";": ends the code, outside a comment
     LineFeed,    // the last byte of a block
+    Language,    // "#", "[", "=", an M or an O: a parameter, an expression or a code of the
+                 // program's flow may stand here (readBlockLanguage)
 };
 
 inline constexpr std::array<CharKind, 256> kCharKinds = [] {
     std::array<CharKind, 256> kinds{};
     kinds['G'] = CharKind::LetterG;
-    kinds['X'] = kinds['Y'] = kinds['Z'] = CharKind::Coordinate;
+    for (char c : {'X', 'Y', 'Z', 'A', 'B', 'C', 'U', 'V', 'W'})
+        kinds[static_cast<unsigned char>(c)] = CharKind::Coordinate;
     kinds['I'] = kinds['J'] = kinds['K'] = kinds['R'] = CharKind::Arc;
-    for (char c : {'x', 'y', 'z', 'i', 'j', 'k', 'r', 'g'})
+    for (char c : {'x', 'y', 'z', 'a', 'b', 'c', 'u', 'v', 'w', 'i', 'j', 'k', 'r', 'g'})
         kinds[static_cast<unsigned char>(c)] = CharKind::LowerWord;
+    for (char c : {'#', '[', '=', 'M', 'm', 'O', 'o'})
+        kinds[static_cast<unsigned char>(c)] = CharKind::Language;
     kinds['('] = CharKind::Open;
     kinds[';'] = CharKind::Semicolon;
     kinds['\n'] = CharKind::LineFeed;
@@ -82,7 +67,7 @@ inline CharKind charKindOf(char c) {
     return kCharKinds[static_cast<unsigned char>(c)];
 }
 
-// findCodeEnd, findCodes and the word spans in one pass over the block. `record.words` is
+// findCodeEnd, the block's codes and the word spans in one pass over the block. `record.words` is
 // refilled; its room is kept for the next block.
 //   "N1 X1. (Y2.) Z3.;I4\n" -> end 16, words X at 3 and Z at 13, codes.coordinate
 void scanBlock(std::string_view block, BlockRecord& record);

@@ -82,13 +82,15 @@ CodeWords readCodeWords(std::string_view code) {
                 break;
             }
             case 'X':
-                words.axes[0] = i;
-                break;
             case 'Y':
-                words.axes[1] = i;
-                break;
             case 'Z':
-                words.axes[2] = i;
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'U':
+            case 'V':
+            case 'W':
+                words.axes[static_cast<std::size_t>(axisIndexOf(wordLetter(c)))] = i;
                 break;
             case 'L':
                 words.lWord = i;

@@ -8,6 +8,7 @@
 
 #include "DistanceMode.h"
 #include "ModalState.h"
+#include "Position.h"
 #include "gcode/gCode.h"
 
 // A block's code as a control reads its words: only the text outside "(...)" comments counts, and
@@ -43,15 +44,21 @@ struct CodeWords {
     std::optional<GCode> toolLength;    // the last G43, G44 or G49
     std::optional<GCode> arcCentres;    // the last G90.1 or G91.1
     std::optional<GCode> workSystem;    // the last G54 to G59.3
-    std::array<std::size_t, 3> axes{kNone, kNone, kNone};  // letter index of the last X, Y, Z
-    std::size_t lWord = kNone;                             // letter index of the last L
-    std::size_t firstG90 = kNone;                          // letter index of the first G90
-    bool anyLetter = false;                                // a letter stands outside comments
-    bool letterG = false;                                  // a "G" or "g" stands outside comments
+    // The letter index of the last word of each axis, in the order of kAxisLetters.
+    std::array<std::size_t, kAxisCount> axes{kNone, kNone, kNone, kNone, kNone,
+                                             kNone, kNone, kNone, kNone};
+    std::size_t lWord = kNone;     // letter index of the last L
+    std::size_t firstG90 = kNone;  // letter index of the first G90
+    bool anyLetter = false;        // a letter stands outside comments
+    bool letterG = false;          // a "G" or "g" stands outside comments
 
     bool has(GCode code) const { return gCodes.test(static_cast<std::size_t>(tenthsOf(code))); }
     bool names(int axis) const { return axes[static_cast<std::size_t>(axis)] != kNone; }
-    bool namesAnyAxis() const { return names(0) || names(1) || names(2); }
+    bool namesAnyAxis() const {
+        for (int a = 0; a < kAxisCount; ++a)
+            if (names(a)) return true;
+        return false;
+    }
 };
 
 // Reads the words of `code` outside comments:

@@ -289,6 +289,7 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
             static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
         in.begin += take;
         if (!gathering) {  // the whole line lies in the chunk: hand it out where it is
+            ++in.blocksRead;
             block = Block{start, take};
             dropCarriageReturn(in, block);
             return ReadResult::Block;
@@ -297,9 +298,20 @@ ReadResult readBlockExact(TextInput& in, Block& block) {
         break;
     }
     if (in.line.empty()) return in.failed ? ReadResult::Error : ReadResult::End;
+    ++in.blocksRead;
     block = Block{in.line.data(), in.line.size()};
     dropCarriageReturn(in, block);
     return ReadResult::Block;
+}
+
+bool rewindTextInput(TextInput& in) {
+    if (in.file == nullptr) return false;
+    in.ahead.reset();
+    if (std::fseek(in.file, 0, SEEK_SET) != 0) return false;
+    std::clearerr(in.file);
+    attachTextInput(in, in.file);
+    in.blocksRead = 0;
+    return true;
 }
 
 void closeTextInput(TextInput& in) {

@@ -19,6 +19,7 @@ inline bool takeListedLine(TextInput& in, Block& block) {
     if (in.nextLine >= in.lines.size() || in.lines[in.nextLine].begin != in.begin) return false;
     const LineSpan line = in.lines[in.nextLine];
     in.lastLine = in.nextLine++;
+    ++in.blocksRead;
     block = Block{in.buffer.get() + line.begin, line.size};
     in.begin = in.nextLine < in.lines.size() ? in.lines[in.nextLine].begin : in.linesEnd;
     return true;
@@ -53,6 +54,7 @@ inline ReadResult readBlock(TextInput& in, Block& block) {
     if (feed == nullptr) return readBlockExact(in, block);
     const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
     in.begin += take;
+    ++in.blocksRead;
     block = Block{start, take};
     if (take >= 2 && start[take - 2] == '\r' && !in.keepCarriageReturns) {  // "...\r\n" -> "...\n"
         start[take - 2] = '\n';
@@ -77,5 +79,9 @@ void openMemoryInput(TextInput& in, std::string_view text);
 
 // Reads from a stream that is already open (a test's memory stream, say).
 void attachTextInput(TextInput& in, std::FILE* file);
+
+// Goes back to the input's first byte, to read it once more from there; the read-ahead stops.
+// False when the input cannot go back: a pipe, a terminal, bytes in memory.
+bool rewindTextInput(TextInput& in);
 
 void closeTextInput(TextInput& in);

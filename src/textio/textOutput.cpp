@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>  // ftruncate: a file written anew is cut to nothing first
+
 namespace {
 
 // Writes the bytes; false when the write fails.
@@ -113,7 +115,9 @@ void attachTextOutput(TextOutput& out, std::FILE* file) {
     out.failed = false;
 }
 
-void flushTextOutput(TextOutput& out) {
+namespace {
+
+void handBufferToFile(TextOutput& out) {
     if (out.size != 0 && !out.failed && out.file != nullptr) {
         if (out.behind) {
             queueBuffer(out);
@@ -122,6 +126,41 @@ void flushTextOutput(TextOutput& out) {
         }
     }
     out.size = 0;
+}
+
+}  // namespace
+
+void flushTextOutput(TextOutput& out) {
+    const bool held = out.heldEnd != 0 && out.heldEnd == out.size && out.file != nullptr;
+    if (!held) {
+        out.heldEnd = 0;
+        handBufferToFile(out);
+        return;
+    }
+    // The line that may be taken back stays: it starts the next buffer.
+    char line[16];
+    const std::size_t length = out.heldEnd - out.heldFrom;
+    std::memcpy(line, out.buffer.get() + out.heldFrom, length);
+    out.size = out.heldFrom;
+    handBufferToFile(out);
+    std::memcpy(out.buffer.get(), line, length);
+    out.heldFrom = 0;
+    out.heldEnd = out.size = length;
+}
+
+void writeLineToTakeBack(TextOutput& out, std::string_view line) {
+    const std::size_t from = out.size;
+    writeText(out, line);
+    const bool whole = out.size > from && out.size - from <= 16;
+    out.heldFrom = from;
+    out.heldEnd = whole ? out.size : 0;
+}
+
+bool takeBackLine(TextOutput& out) {
+    if (out.heldEnd == 0 || out.heldEnd != out.size) return false;
+    out.size = out.heldFrom;
+    out.heldEnd = 0;
+    return true;
 }
 
 bool outputFailed(TextOutput& out) {
@@ -161,8 +200,21 @@ void writeText(TextOutput& out, std::string_view text) {
     }
 }
 
+bool rewindTextOutput(TextOutput& out) {
+    out.size = 0;
+    out.heldEnd = 0;
+    if (out.file == nullptr) return !out.failed;
+    if (outputFailed(out)) return false;
+    out.behind.reset();
+    if (std::fflush(out.file) != 0 || std::fseek(out.file, 0, SEEK_SET) != 0) return false;
+    // A file is cut to nothing; a stream in memory ends where it is written next.
+    const int descriptor = fileno(out.file);
+    return descriptor < 0 || ftruncate(descriptor, 0) == 0;
+}
+
 bool closeTextOutput(TextOutput& out) {
     if (out.file == nullptr) return !out.failed;
+    out.heldEnd = 0;
     flushTextOutput(out);
     outputFailed(out);
     out.behind.reset();  // the thread ends before its file is closed

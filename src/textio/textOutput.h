@@ -62,5 +62,17 @@ inline void writeByte(TextOutput& out, char byte) {
     out.buffer[out.size++] = byte;
 }
 
+// Writes `line` (ending in a line feed) so that it can be taken back while nothing follows it:
+// the buffer is never handed to the file with the line at its end.
+void writeLineToTakeBack(TextOutput& out, std::string_view line);
+
+// Takes back the line writeLineToTakeBack wrote last, when nothing has been written after it.
+// True when it did.
+bool takeBackLine(TextOutput& out);
+
+// Empties the output, to write it anew from its first byte, once every write so far is done.
+// False when it cannot be gone back to (a pipe, a terminal) or a write failed.
+bool rewindTextOutput(TextOutput& out);
+
 // Writes what is buffered and closes the file. False when any write or the close failed.
 bool closeTextOutput(TextOutput& out);

@@ -50,7 +50,15 @@ void checkFault(const FaultRow& row) {
     const RunResult result = runProgram(KOVREN_BINARY, dir, row.args, row.typed, row.streams);
     EXPECT_EQ(result.console, row.console);
     EXPECT_EQ(result.status, row.status);
-    EXPECT_EQ(result.errors, "");
+    // Standard error holds nothing but the notes on blocks kept as read.
+    std::size_t at = 0;
+    while (at < result.errors.size()) {
+        const std::size_t end = result.errors.find('\n', at);
+        const std::string line = result.errors.substr(at, end - at);
+        EXPECT_EQ(line.rfind("kovren: ", 0), 0u) << line;
+        EXPECT_NE(line.find(" kept absolute: "), std::string::npos) << line;
+        at = end == std::string::npos ? result.errors.size() : end + 1;
+    }
     EXPECT_TRUE(sameBytes(dir.read("in.nc"), row.input)) << "the input was changed";
     if (row.output) {
         ASSERT_TRUE(dir.exists("out.nc"));

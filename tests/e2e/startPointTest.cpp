@@ -30,10 +30,11 @@ TEST(StartPoint, HeaderAndModeBlock) {
         convert("comment lines with G90 or G92 stay header blocks",
                 "(G92 X1 Y1 Z1)\n(G90 X5.)\nG90 X1.\n", "0 0 0", kPrompts, 0,
                 "(G92 X1 Y1 Z1)\r\n(G90 X5.)\r\nG91 X1.\r\n"),
-        convert("a work offset with G90 in the header gets G91 after it", "(G54 G90)\nG90 X1.\n",
-                "0 0 0", kPrompts, 0, "(G54 G90)\r\nG91\r\nG91 X1.\r\n"),
-        convert("only the first character counts: N10 (G90) is the mode block, and selects nothing",
-                "N10 (G90)\nX1.\n", "0 0 0", kPrompts, 0, "N10 (G91)\r\nG91\r\nX1.\r\n"),
+        convert(
+            "codes in a comment select nothing: (G54 G90) is a header line without G91 after it",
+            "(G54 G90)\nG90 X1.\n", "0 0 0", kPrompts, 0, "(G54 G90)\r\nG91 X1.\r\n"),
+        convert("N10 (G90) ends the header as the mode block, is copied and selects nothing",
+                "N10 (G90)\nX1.\n", "0 0 0", kPrompts, 0, "N10 (G90)\r\nG91\r\nX1.\r\n"),
         convert("G91 G28 Z0 is the mode block and is copied", "G91 G28 Z0\nG90 X1.\n", "5. 5. 5.",
                 kPrompts, 0, "G91 G28 Z0\r\nG91 X-4.\r\n"),
         convert("reference returns, work offsets and comments pass the header",
@@ -52,8 +53,8 @@ TEST(StartPoint, HeaderAndModeBlock) {
                 "", "", 1, "%\r\nO1\r\nM30\r\n"),
         convert("a mode block that is the last line without a line feed is converted", "%\nG90 X5.",
                 "0 0 0", kPrompts, 0, "%\r\nG91 X5."),
-        convert("a header work offset without a line feed: G91 on a line of its own", "(G54 G90)",
-                "", "", 1, "(G54 G90)\r\nG91\r\n"),
+        convert("a comment line without a line feed that names G54 and G90 is copied alone",
+                "(G54 G90)", "", "", 1, "(G54 G90)"),
     };
     for (const RunCase& c : cases)
         checkRun(c);
@@ -66,9 +67,9 @@ TEST(StartPoint, FromTheG92Block) {
                 "", "", 0, "G92X-10.5Y.5Z100\r\nG91\r\nX10.500 Y-0.500 Z-0.100\r\n"),
         convert("the same without decimal-point mode", "G92X-10.5Y.5Z100\nX0 Y0 Z0\n", "", "", 0,
                 "G92X-10.5Y.5Z100\r\nG91\r\nX10.500 Y-0.500 Z-100\r\n", "-n"),
-        convert("each letter's first occurrence counts, comments included",
+        convert("each letter's first word outside the comments counts",
                 "G92 (SET XYZ) X1. Y2. Z3.\nX1. Y1. Z1.\n", "", "", 0,
-                "G92 (SET XYZ) X1. Y2. Z3.\r\nG91\r\nX1. Y1. Z1.\r\n"),
+                "G92 (SET XYZ) X1. Y2. Z3.\r\nG91\r\n Y-1. Z-2.\r\n"),
         convert("blanks and a plus sign belong to the G92 words", "G92 X 10. Y+2. Z0\nX15.\n", "",
                 "", 0, "G92 X 10. Y+2. Z0\r\nG91\r\nX5.\r\n"),
         convert("a G92 block with G90 is followed by G91, so increments are increments",

@@ -21,8 +21,9 @@ inline bool samePosition(const Position& a, const Position& b) {
 inline bool sameState(const ConversionState& a, const ConversionState& b) {
     return a.distance == b.distance && a.output == b.output && a.wordWritten == b.wordWritten &&
            a.coordinateWritten == b.coordinateWritten && a.modal.motion == b.modal.motion &&
-           a.known.all() == b.known.all() && samePosition(a.current, b.current) &&
-           samePosition(a.machine, b.machine);
+           a.known.bits == b.known.bits && samePosition(a.current, b.current) &&
+           samePosition(a.machine, b.machine) && a.placeDecimals == b.placeDecimals &&
+           a.flow.moved == b.flow.moved && a.flow.copying() == b.flow.copying();
 }
 
 }  // namespace block_paths

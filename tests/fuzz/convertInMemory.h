@@ -35,6 +35,7 @@ struct MemoryRun {
     Status status = Status::Ok;
     std::string output;   // the bytes written to the output stream
     std::string console;  // prompts and messages
+    std::string notes;    // standard error: the notes on blocks kept as read
 };
 
 namespace memory_run {
@@ -66,6 +67,8 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
     std::size_t outputSize = 0;
     char* consoleBytes = nullptr;
     std::size_t consoleSize = 0;
+    char* noteBytes = nullptr;
+    std::size_t noteSize = 0;
 
     RunState run;
     run.inputName = "input";
@@ -74,6 +77,7 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
     attachTextOutput(run.output, open_memstream(&outputBytes, &outputSize));
     run.console.in = fmemopen(typed.data(), typed.size(), "r");
     run.console.out = open_memstream(&consoleBytes, &consoleSize);
+    run.console.err = open_memstream(&noteBytes, &noteSize);
     if (!settings.askDecimalPoint) {
         (settings.decimalPoint ? run.options.decimalPointPos : run.options.noDecimalPointPos) = 3;
     }
@@ -89,6 +93,7 @@ inline MemoryRun convertInMemory(std::string_view program, const MemorySettings&
     result.output = outputBytes != nullptr ? std::string(outputBytes, outputSize) : std::string();
     std::free(outputBytes);
     result.console = memory_run::takeStream(run.console.out, consoleBytes, consoleSize);
+    result.notes = memory_run::takeStream(run.console.err, noteBytes, noteSize);
     return result;
 }
 
@@ -142,9 +147,10 @@ inline FuzzCase readFuzzCase(const std::uint8_t* data, std::size_t size) {
 }
 
 // What must hold after any conversion, whatever the program: the output's line ends are CR LF, no
-// Ctrl-Z is written (the input ends at one), and a run that succeeds has kept every line (each
+// Ctrl-Z is written (the input ends at one), the notes on standard error have their form and
+// come only after a run that succeeds, and a run that succeeds has kept every line (each
 // non-empty input line with a line feed gives at least one output line) and every parenthesised
-// comment (a motion block's first G90 may stand in one and become G91). A last line of one byte
+// comment, byte for byte. A last line of one byte
 // without a line feed is dropped like an empty line and is not looked at. Returns what went wrong,
 // or an empty text.
 inline std::string findFault(std::string_view program, const MemoryRun& run) {
@@ -154,7 +160,17 @@ inline std::string findFault(std::string_view program, const MemoryRun& run) {
         if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) return "line feed without CR";
         if (out[i] == 26) return "a Ctrl-Z byte was written";
     }
-    if (run.status != Status::Ok) return "";
+    if (run.status != Status::Ok) return run.notes.empty() ? "" : "notes after a failure";
+    for (std::size_t at = 0; at < run.notes.size();) {
+        const std::size_t end = run.notes.find('\n', at);
+        if (end == std::string::npos) return "a note without its line end";
+        const std::string_view note = std::string_view(run.notes).substr(at, end - at);
+        if (note.rfind("kovren: ", 0) != 0 || note.find(" kept absolute: ") == note.npos ||
+            note.find(", first at line ") == note.npos) {
+            return "a note out of form: " + std::string(note);
+        }
+        at = end + 1;
+    }
 
     program = program.substr(0, program.find('\x1a'));  // the input ends at a Ctrl-Z
     std::size_t inputLines = 0;
@@ -173,15 +189,8 @@ inline std::string findFault(std::string_view program, const MemoryRun& run) {
         for (std::size_t open = line.find('('); open != std::string_view::npos;) {
             const std::size_t close = line.find(')', open);
             const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
-            // A motion block's first "G90" becomes "G91", also when it stands in a comment.
-            std::string comment(line.substr(open, end - open));
-            std::string turned = comment;
-            if (const std::size_t g90 = turned.find("G90"); g90 != std::string::npos) {
-                turned[g90 + 2] = '1';
-            }
-            if (out.find(comment) == std::string::npos && out.find(turned) == std::string::npos) {
-                return "a comment was lost: " + comment;
-            }
+            const std::string comment(line.substr(open, end - open));
+            if (out.find(comment) == std::string::npos) return "a comment was lost: " + comment;
             open = end < line.size() ? line.find('(', end) : std::string_view::npos;
         }
     }

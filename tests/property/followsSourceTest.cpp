@@ -1,8 +1,10 @@
 // Generated absolute programs are converted in memory and run beside their source on kovren-check's
-// virtual control: the two paths must agree within the check's tolerance. The programs use what a
-// control reads from more than the block's own words: values with four to six decimals, tiny arcs
-// and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in G91;
-// and, in a second set, G53 retracts, G28 returns, work-system switches, tool lengths, G92,
+// virtual control: the two paths must agree within the check's tolerance. A third set adds unit
+// changes and comments that hold codes; a fourth, other axes, parameters, expressions, loops,
+// branches and subprograms in both dialects, which the check does not run yet. The programs use
+// what a control reads from more than the block's own words: values with four to six decimals, tiny
+// arcs and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in
+// G91; and, in a second set, G53 retracts, G28 returns, work-system switches, tool lengths, G92,
 // lower-case words, dwells, lines that open with a comment and programs that never write G90.
 // A failure prints the settings, the source as generated, its conversion and the check's report.
 #include <gtest/gtest.h>
@@ -18,9 +20,10 @@
 #include <string>
 
 #include "check/checkDriver.h"
-#include "support/tempFile.h"
 #include "check/report/report.h"
+#include "fuzz/blockPaths.h"
 #include "fuzz/convertInMemory.h"
+#include "support/tempFile.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ constexpr Plane kPlanes[3] = {
 // The start points both programs are run from: as "-s" gives them.
 constexpr const char* kStarts[2][3] = {{"0", "0", "0"}, {"12.5", "-20.25", "100."}};
 
+// What a generated program may hold beyond moves, arcs and canned cycles.
+enum class Kinds {
+    Plain,
+    Frames,    // G53, G28, work systems, tool lengths, G92, lower case, dwells, comments first
+    Units,     // frames, and G20/G21 changes and comments that hold codes
+    Language,  // frames and units, and other axes, parameters, expressions, loops, branches and
+               // subprograms in both dialects
+};
+
 // Writes a random absolute program and keeps, per axis, where the source puts the tool, so that
 // arcs end on their circle and cycles drill below their R plane. Straight moves name two or three
 // axes, and R planes lie below the start height and only come down: where a path runs back along
@@ -51,9 +63,14 @@ public:
     // that open with a comment, and some never write G90.
     // `bothControls`: the program is one LinuxCNC runs too: a feed rate from the start, a "%" tape
     // closed by M30, a dwell by P, no G53 in G91, every cycle's R at or above its Z.
-    SourceWriter(std::mt19937_64& random, bool frames, bool thousandths = false,
+    SourceWriter(std::mt19937_64& random, Kinds kinds, bool thousandths = false,
                  bool bothControls = false)
-        : random_(random), frames_(frames), thousandths_(thousandths), bothControls_(bothControls) {}
+        : random_(random),
+          frames_(kinds != Kinds::Plain),
+          units_(kinds == Kinds::Units || kinds == Kinds::Language),
+          language_(kinds == Kinds::Language),
+          thousandths_(thousandths),
+          bothControls_(bothControls) {}
 
     // Whether a word was written as a whole number of thousandths without a point ("X-7548").
     bool wroteThousandths() const { return wroteThousandths_; }
@@ -70,9 +87,12 @@ public:
         workSystem_ = 54;
         noG90_ = frames_ && chance(25);
         lengthSet_ = false;
+        inches_ = false;
+        bodyCalled_ = false;
         text_ += "%\n";
         if (chance(50)) text_.append("O").append(std::to_string(1000 + pick(9000))).append("\n");
         if (chance(50)) text_ += chance(50) ? "G21\n" : "G17 G21\n";
+        if (language_) text_ += "o200 sub\nG1 X#1 Y#2\no200 endsub\n";
         std::string first = noG90_ ? "G0" : "G90 G0";
         for (int axis = 0; axis < 3; ++axis)
             first += word(axis, randomValue(100));
@@ -81,7 +101,8 @@ public:
         const int blocks = 15 + pick(40);
         for (int i = 0; i < blocks; ++i)
             writeBlock();
-        if (bothControls_ || chance(50)) line("M30");
+        if (bothControls_ || chance(50) || bodyCalled_) line("M30");
+        if (bodyCalled_) text_ += "O3000\nG91 G1 X1. F100\nG90\nM99\n";
         return text_;
     }
 
@@ -153,12 +174,25 @@ private:
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
         if (frames_ && chance(5)) written.insert(0, "(NEXT) ");
+        if (units_ && chance(6)) {  // codes in a comment are no codes
+            static const char* const kComments[] = {" (G91 HERE)", " (NOT G90)", " (G28 FIRST)",
+                                                    " (G54 ZERO X1. Y2.)", " (G20 INCH?)"};
+            written.append(kComments[pick(5)]);
+        }
         text_.append(written).append("\n");
     }
 
     void writeBlock() {
         if (frames_ && chance(20)) {
             writeFrame();
+            return;
+        }
+        if (units_ && chance(4)) {
+            writeUnitChange();
+            return;
+        }
+        if (language_ && chance(20)) {
+            writeLanguage();
             return;
         }
         const int kind = pick(100);
@@ -316,6 +350,105 @@ private:
         line(straight_ ? std::string("G0").append(word(2, 5.0 + pick(40))) : "G80");
     }
 
+    // G20 or G21 in turn: the control converts where the tool stands into the new unit.
+    void writeUnitChange() {
+        inches_ = !inches_;
+        for (double& p : position_)
+            p = inches_ ? p / 25.4 : p * 25.4;
+        line(inches_ ? "G20" : "G21");
+    }
+
+    // A value's text on the grid of the program's decimals, and the value it stands for.
+    std::string valueText(double& value) { return number(value, decimals_); }
+
+    // Parameters, expressions, other axes and the flow of both dialects, each ending with the
+    // tool where the generator knows it stands.
+    void writeLanguage() {
+        const bool absolute = !incremental_;
+        switch (pick(8)) {
+            case 0: {  // a parameter in an axis word
+                double x = randomValue(incremental_ ? 20 : 100);
+                const std::string name = chance(50) ? "#1" : "#<px>";
+                line(name + "=" + valueText(x));
+                line("G1 X" + name + " F200.");
+                position_[0] = absolute ? x : position_[0] + x;
+                straight_ = true;
+                return;
+            }
+            case 1: {  // an expression
+                double y = randomValue(50);
+                const std::string text = valueText(y);
+                line("G1 Y[" + text + "+1.]");
+                position_[1] = absolute ? y + 1.0 : position_[1] + y + 1.0;
+                straight_ = true;
+                return;
+            }
+            case 2: {  // other axes beside X, Y and Z
+                static const char* const kOthers[] = {" A", " B", " C", " U", " V", " W"};
+                double other = randomValue(90);
+                line(std::string("G1") + word(0, randomValue(incremental_ ? 20 : 100)) +
+                     kOthers[pick(6)] + valueText(other) + " F300.");
+                straight_ = true;
+                return;
+            }
+            case 3: {  // a loop that runs twice, its body in absolute words
+                if (!absolute) return;
+                double x = randomValue(100);
+                double y = randomValue(100);
+                line(chance(50) ? "#5=0" : "#5=0 (COUNT)");
+                line("o101 while [#5 LT 2]");
+                line("G1 X" + valueText(x) + " Y" + valueText(y) + " F150.");
+                line("#5=[#5+1]");
+                line("o101 endwhile");
+                position_[0] = x;
+                position_[1] = y;
+                straight_ = true;
+                return;
+            }
+            case 4: {  // a branch whose taken side is known
+                if (!absolute) return;
+                double x = randomValue(100);
+                double other = randomValue(100);
+                line("o102 if [1 GT 0]");
+                line("G1 X" + valueText(x) + " F150.");
+                line("o102 else");
+                line("G1 X" + valueText(other) + " F150.");
+                line("o102 endif");
+                position_[0] = x;
+                straight_ = true;
+                return;
+            }
+            case 5: {  // a call of the subprogram defined at the top
+                if (!absolute) return;
+                double x = randomValue(100);
+                double y = randomValue(100);
+                line("o200 call [" + valueText(x) + "] [" + valueText(y) + "]");
+                position_[0] = x;
+                position_[1] = y;
+                straight_ = true;
+                return;
+            }
+            case 6: {  // a Fanuc-style loop
+                if (!absolute) return;
+                double z = randomValue(20);
+                line("#7=0");
+                line("WHILE [#7 LT 2] DO1");
+                line("G1 Z" + valueText(z) + " F100.");
+                line("#7=#7+1");
+                line("END1");
+                position_[2] = z;
+                straight_ = true;
+                return;
+            }
+            default:  // a Fanuc-style call of a body after the end: the rest is copied
+                if (!absolute || bodyCalled_) return;
+                bodyCalled_ = true;
+                line("M98 P3000");
+                position_[0] += 1.0;
+                return;
+        }
+    }
+
     // A block after which the output cannot know some axis's position, or a dwell.
     void writeFrame() {
         switch (pick(7)) {
@@ -393,10 +526,14 @@ private:
 
     std::mt19937_64& random_;
     const bool frames_;
+    const bool units_;
+    const bool language_;
     const bool thousandths_;  // some words are whole thousandths without a point, as -d reads them
     const bool bothControls_;
     bool wroteThousandths_ = false;
-    bool exact_ = false;  // words keep all their decimals: a tiny arc is being written
+    bool exact_ = false;       // words keep all their decimals: a tiny arc is being written
+    bool inches_ = false;      // G20 is in force
+    bool bodyCalled_ = false;  // M98 P3000 is written: its body follows the end
     std::string text_;
     int decimals_ = 3;
     // Words of fewer decimals leave the tool up to half a thousandth beside the source's point,
@@ -470,7 +607,47 @@ std::string followsSource(const std::string& program, bool decimalPoint,
     return fault;
 }
 
-void checkPrograms(std::uint64_t seed, bool frames) {
+// The lines a converted program must hold as they were read, in their order: those with a
+// parameter, an expression or a word of the program's flow.
+std::string keptLinesMissing(const std::string& program, const std::string& output) {
+    std::size_t from = 0;
+    std::size_t at = 0;
+    while (at < program.size()) {
+        const std::size_t feed = program.find('\n', at);
+        const std::string line = program.substr(at, feed - at);
+        at = feed == std::string::npos ? program.size() : feed + 1;
+        const bool kept = line.find_first_of("#[") != std::string::npos ||
+                          line.rfind("o1", 0) == 0 || line.rfind("o2", 0) == 0 ||
+                          line.rfind("WHILE", 0) == 0 || line.rfind("END", 0) == 0 ||
+                          line.rfind("M98", 0) == 0 || line.rfind("O3000", 0) == 0;
+        if (!kept) continue;
+        const std::size_t found = output.find(line + "\r\n", from);
+        if (found == std::string::npos) return "the line \"" + line + "\" is not kept as read";
+        from = found + line.size();
+    }
+    return "";
+}
+
+// A program whose language kovren-check does not run yet: the conversion must succeed, keep its
+// comments, lines and notes in form, keep every line of parameters and flow as read, and take
+// each block the same way on the one-pass and the general path.
+std::string keepsLanguage(const std::string& program, bool decimalPoint,
+                          const std::array<std::string, 3>& start) {
+    MemorySettings settings;
+    settings.decimalPoint = decimalPoint;
+    settings.start = start;
+    const MemoryRun conversion = convertInMemory(program, settings);
+    if (conversion.status != Status::Ok) {
+        return std::string("the conversion failed: ").append(conversion.console);
+    }
+    std::string fault = findFault(program, conversion);
+    if (fault.empty()) fault = keptLinesMissing(program, conversion.output);
+    if (fault.empty()) fault = findPathDifference(program, pathStart(decimalPoint));
+    if (!fault.empty()) fault.append("\nconversion:\n").append(conversion.output);
+    return fault;
+}
+
+void checkPrograms(std::uint64_t seed, Kinds kinds) {
     std::mt19937_64 random(seed);
     for (int i = 0; i < 400; ++i) {
         const bool decimalPoint = i % 2 == 0;
@@ -481,9 +658,11 @@ void checkPrograms(std::uint64_t seed, bool frames) {
             startTexts[axis] = kStarts[startSet][axis];
             start[axis] = std::strtod(kStarts[startSet][axis], nullptr);
         }
-        SourceWriter writer(random, frames);
+        SourceWriter writer(random, kinds);
         const std::string program = writer.write(start);
-        const std::string fault = followsSource(program, decimalPoint, startTexts);
+        const std::string fault = kinds == Kinds::Language
+                                      ? keepsLanguage(program, decimalPoint, startTexts)
+                                      : followsSource(program, decimalPoint, startTexts);
         ASSERT_EQ(fault, "") << "program " << i << " of seed " << seed << " ("
                              << (decimalPoint ? "-d" : "-n") << " -s " << startTexts[0] << ","
                              << startTexts[1] << "," << startTexts[2] << "):\n"
@@ -509,8 +688,9 @@ std::string agreesOnEveryModel(const std::string& program, bool decimalPoint,
     const std::string startOption = start[0] + "," + start[1] + "," + start[2];
     const std::string sourceName = source.name();
     const std::string convertedName = converted.name();
-    const char* argv[] = {"kovren-check",        sourceName.c_str(), convertedName.c_str(),
-                          decimalPoint ? "-d" : "-n", "-s", startOption.c_str()};
+    const char* argv[] = {
+        "kovren-check", sourceName.c_str(), convertedName.c_str(), decimalPoint ? "-d" : "-n",
+        "-s",           startOption.c_str()};
     static CheckRun run;  // large
     run = CheckRun{};
     std::FILE* out = std::fopen(report.name().c_str(), "wb");
@@ -523,7 +703,8 @@ std::string agreesOnEveryModel(const std::string& program, bool decimalPoint,
     if (status != CheckStatus::Agree) {
         fault = "not agree";
     } else if (notApplying != (decimalPoint && thousandths)) {
-        fault = notApplying ? "the LinuxCNC model left out" : "no line says LinuxCNC does not apply";
+        fault =
+            notApplying ? "the LinuxCNC model left out" : "no line says LinuxCNC does not apply";
     }
     if (!fault.empty()) {
         fault.append(":\nconversion:\n").append(conversion.output).append("\nreport:\n");
@@ -547,7 +728,8 @@ TEST(FollowsSource, EveryControlModelThatAppliesAgrees) {
             startTexts[axis] = kStarts[startSet][axis];
             start[axis] = std::strtod(kStarts[startSet][axis], nullptr);
         }
-        SourceWriter writer(random, frames, decimalPoint && i % 3 == 0, true);
+        SourceWriter writer(random, frames ? Kinds::Frames : Kinds::Plain,
+                            decimalPoint && i % 3 == 0, true);
         const std::string program = writer.write(start);
         const std::string fault =
             agreesOnEveryModel(program, decimalPoint, startTexts, writer.wroteThousandths());
@@ -559,11 +741,21 @@ TEST(FollowsSource, EveryControlModelThatAppliesAgrees) {
 }
 
 TEST(FollowsSource, PrecisionArcsAndCannedCycles) {
-    checkPrograms(0x6b6f7672656e3132, false);
+    checkPrograms(0x6b6f7672656e3132, Kinds::Plain);
 }
 
 TEST(FollowsSource, FramesToolLengthsLowerCaseDwellsAndCommentFirstLines) {
-    checkPrograms(0x6b6f7672656e3133, true);
+    checkPrograms(0x6b6f7672656e3133, Kinds::Frames);
+}
+
+TEST(FollowsSource, UnitChangesAndCodesInComments) {
+    checkPrograms(0x6b6f7672656e3134, Kinds::Units);
+}
+
+// Other axes, parameters and flow: the checker does not run them yet, so these programs are held
+// to what the conversion must keep (keepsLanguage) rather than to a verdict.
+TEST(FollowsSource, OtherAxesParametersLoopsAndSubprogramsAreKeptAsRead) {
+    checkPrograms(0x6b6f7672656e3135, Kinds::Language);
 }
 
 }  // namespace

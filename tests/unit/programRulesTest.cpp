@@ -38,32 +38,46 @@ void runPrograms(const ProgramCase* cases, std::size_t count) {
     }
 }
 
+// Positions with seven decimals are written with six, so an arc from one of them to a position
+// beside it may come out ending on its start. A position with four to six decimals carries no
+// rounding: the increment gets its decimals.
 TEST(TinyArcs, NeverBecomeFullCircles) {
     const ProgramCase cases[] = {
-        {"G90 G0 X10.0004 Y0./G3 X10. Y0. I5. J0.", "G91 G0 X10.0004 /G3 X-0.001  I5. ",
-         "0.0004 beside its start: X-0. would close the circle"},
-        {"G90 G0 X10.0004 Y0./G3 X10.0000 Y0. I5. J0.", "G91 G0 X10.0004 /G3 X-0.0004  I5. ",
-         "four decimals are kept, and the arc ends where its source does"},
-        {"G90 G0 X10.0004 Y0./G3 X10. Y0. I5. J0./G1 X20.",
-         "G91 G0 X10.0004 /G3 X-0.001  I5. /G1 X10.001", "the next word makes up the unit written"},
-        {"G90 G0 X0.0002 Y0.0003/G2 X0. Y0. I1.", "G91 G0 X0.0002 Y0.0003/G2  Y-0.001 I1.",
+        {"G90 G0 X10.0000004 Y0./G3 X10. Y0. I5. J0.", "G91 G0 X10.000000 /G3 X-0.000001  I5. ",
+         "0.0000004 beside its start: X-0. would close the circle"},
+        {"G90 G0 X10.0004 Y0./G3 X10. Y0. I5. J0.", "G91 G0 X10.0004 /G3 X-0.0004  I5. ",
+         "from a position with four decimals the increment gets four: the arc ends where its "
+         "source does"},
+        {"G90 G0 X10.0000004 Y0./G3 X10. Y0. I5. J0./G1 X20.0000000",
+         "G91 G0 X10.000000 /G3 X-0.000001  I5. /G1 X10.000001",
+         "the next word makes up the unit written"},
+        {"G90 G0 X0.0000002 Y0.0000003/G2 X0. Y0. I1.",
+         "G91 G0 X0.000000 Y0.000000/G2  Y-0.000001 I1.",
          "both words would be X-0. Y-0.: the larger move takes the unit, the other is left out"},
-        {"G90 G0 X0.0004 Y-0.0001/G2 X0. Y0. I5. J0.", "G91 G0 X0.0004 Y-0.0001/G2  Y0.001 I5. ",
-         "X-0.001 would run towards the centre and close the circle: the unit goes along the arc"},
-        {"G90 G0 X0.0003 Y0.0003/G2 X0. Y0. I1.", "G91 G0 X0.0003 Y0.0003/G2  Y-0.001 I1.",
-         "a tie: X-0.001 would lie on the line to the centre, so Y takes the unit"},
-        {"G90 G0 X0.0004/G18 G2 X0. Z0. I1.", "G91 G0 X0.0004/G18 G2 X-0.001  I1.",
+        {"G90 G0 X0.0000004 Y-0.0000001/G2 X0. Y0. I5. J0.",
+         "G91 G0 X0.000000 Y-0.000000/G2  Y0.000001 I5. ",
+         "X-0.000001 would run towards the centre and close the circle: the unit goes along the "
+         "arc"},
+        {"G90 G0 X0.0000003 Y0.0000003/G2 X0. Y0. I1.",
+         "G91 G0 X0.000000 Y0.000000/G2  Y-0.000001 I1.",
+         "a tie: X-0.000001 would lie on the line to the centre, so Y takes the unit"},
+        {"G90 G0 X0.0000004/G18 G2 X0. Z0. I1.", "G91 G0 X0.000000/G18 G2 X-0.000001  I1.",
          "in G18 the plane's axes are Z and X"},
-        {"G90 G0 Y0.0004/G19 G3 Y0. Z0. J1.", "G91 G0 Y0.0004/G19 G3 Y-0.001  J1.",
+        {"G90 G0 Y0.0000004/G19 G3 Y0. Z0. J1.", "G91 G0 Y0.000000/G19 G3 Y-0.000001  J1.",
          "in G19 they are Y and Z"},
-        {"G90 G0 X0.0004/G2 X0. Y0. Z-1. I1.", "G91 G0 X0.0004/G2 X-0.001  Z-1. I1.",
+        {"G90 G0 X0.0000004/G2 X0. Y0. Z-1. I1.", "G91 G0 X0.000000/G2 X-0.000001  Z-1. I1.",
          "a helix: Z is no plane axis and is written as always"},
-        {"G90 G0 X0.0004/G2 X0. Y0. I1./X0.0004 Y0.", "G91 G0 X0.0004/G2 X-0.001  I1./X0.0010 ",
+        {"G90 G0 X0.0000004/G2 X0. Y0. I1./X0.0000004 Y0.",
+         "G91 G0 X0.000000/G2 X-0.000001  I1./X0.000001 ",
          "G2 stays in force: the next arc writes its end, and the unit is made up"},
         {"G90 G0 X0./G2 X0. Y0. I1.", "G91 G0 /G2   I1.", "a full circle in the source stays one"},
-        {"G90 G0 X0.0004/G1 X0. Y0.", "G91 G0 X0.0004/G1 X-0. ", "a straight move is no arc"},
-        {"G90 G0 X0.0004/G2 X0. Y0. I1./G0 X0. Y0.", "G91 G0 X0.0004/G2 X-0.001  I1./G0 X0.001 ",
-         "after the arc, a rapid makes up the unit"},
+        {"G90 G0 X10.0000004 Y0./G3 X10. Y0. I5. J0./G2 X10.000000 Y0. I-5.",
+         "G91 G0 X10.000000 /G3 X-0.000001  I5. /G2   I-5.",
+         "a full circle after a unit written beside the start: no make-up moves its end off its "
+         "start (X0.000001 would be a hair of an arc)"},
+        {"G90 G0 X0.0000004/G1 X0. Y0.", "G91 G0 X0.000000/G1 X-0. ", "a straight move is no arc"},
+        {"G90 G0 X0.0000004/G2 X0. Y0. I1./G0 X0. Y0.", "G91 G0 X0.000000/G2 X-0.000001  I1./G0  ",
+         "after the arc, the millionth left over is within half a thousandth of a rapid's word"},
     };
     runPrograms(cases, std::size(cases));
 }

@@ -153,6 +153,7 @@ TEST(WordRules, RoundingDoesNotAddUp) {
     // unit of the fourth decimal.
     state.current.x = 0.0002;
     state.machine.x = 0.0006;
+    state.placeDecimals[0] = 3;  // as if a word of three decimals had put it there
     const char* coarse[] = {"X1.", "X2.", "X3.0000"};
     const char* coarseExpected[] = {"X0.999", "X1.", "X1.0004"};
     for (int i = 0; i < 3; ++i) {
