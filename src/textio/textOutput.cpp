@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "textio/byteBuffer.h"
+
 namespace {
 
 // Writes the bytes; false when the write fails.
@@ -68,7 +70,7 @@ void startWriteBehind(TextOutput& out) {
     std::unique_ptr<WriteBehind> behind = std::make_unique<WriteBehind>();
     behind->file = out.file;
     for (std::unique_ptr<char[]>& slot : behind->slots)
-        slot = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+        slot = newByteBuffer(kWriteBuffer);
     try {
         behind->thread = std::thread([raw = behind.get()] { raw->run(); });
     } catch (const std::system_error&) {
@@ -108,7 +110,7 @@ bool openTextOutput(TextOutput& out, const std::string& name) {
 void attachTextOutput(TextOutput& out, std::FILE* file) {
     out.behind.reset();
     out.file = file;
-    out.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+    out.buffer = newByteBuffer(kWriteBuffer);
     out.size = 0;
     out.failed = false;
 }
