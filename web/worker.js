@@ -81,6 +81,29 @@ function placeFile(FS, name, bytes, onRead) {
   });
 }
 
+// The file system of an instance grows a file by an eighth at a time once it is past 1 MiB,
+// copying it whole each time: a 100 MB output would be copied some 40 times over, which takes
+// longer than the conversion itself. Its files grow to `sizeHint` bytes at their first growth
+// instead, and by doubling after that.
+function growFilesByDoubling(FS, sizeHint) {
+  const probe = '/growth-probe';
+  FS.writeFile(probe, new Uint8Array(0));
+  const fileOps = FS.lookupPath(probe).node.stream_ops;  // shared by every file of the instance
+  FS.unlink(probe);
+  const write = fileOps.write;
+  fileOps.write = function(stream, buffer, offset, length, position, canOwn) {
+    const node = stream.node;
+    const contents = node.contents;
+    const end = position + length;
+    if (contents && contents.subarray && end > contents.length) {
+      const grown = new Uint8Array(Math.max(end, sizeHint, 2 * contents.length));
+      grown.set(contents.subarray(0, node.usedBytes));
+      node.contents = grown;
+    }
+    return write.call(this, stream, buffer, offset, length, position, canOwn);
+  };
+}
+
 // The bytes of a file a program wrote, without copying them.
 function fileBytes(FS, path) {
   const node = FS.lookupPath(path).node;
@@ -89,9 +112,10 @@ function fileBytes(FS, path) {
 }
 
 // Runs one program: `factory` makes the instance, `files` go into its folder before main() is
-// called with `args`. Returns the exit status, standard output and error as text, and the
-// instance's file system, to read what the program wrote.
-async function runProgram(factory, args, files, answers) {
+// called with `args`; the files it writes grow to `sizeHint` bytes at once. Returns the exit
+// status, standard output and error as text, and the instance's file system, to read what the
+// program wrote.
+async function runProgram(factory, args, files, answers, sizeHint) {
   const output = byteSink();
   const errors = byteSink();
   const instance = await factory({
@@ -103,6 +127,7 @@ async function runProgram(factory, args, files, answers) {
     printErr: () => {},
   });
   const FS = instance.FS;
+  growFilesByDoubling(FS, Math.max(sizeHint || 0, 1 << 20));
   FS.mkdir(kFolder);
   FS.mkdir('/picture');
   FS.chdir(kFolder);
@@ -150,7 +175,7 @@ async function convert(request) {
   const before = new Set([name]);
   const run = await runProgram(create_kovren, args, [
     {name, bytes: source, onRead: progressReporter('convert', source.length)},
-  ], request.start.mode === 'given' ? null : answers);
+  ], request.start.mode === 'given' ? null : answers, source.length);
   const ran = performance.now();
   const written = run.FS.readdir(kFolder).filter((entry) => !before.has(entry) &&
                                                               entry !== '.' && entry !== '..');

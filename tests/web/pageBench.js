@@ -57,6 +57,8 @@ async function main() {
       const native = [];
       const onPage = [];
       const worker = [];
+      const reading = [];
+      const handing = [];
       let longest = 0;
       await page.pick(input);
       await page.answer('-d', start);
@@ -70,6 +72,8 @@ async function main() {
         }
         onPage.push(got.seconds);
         worker.push(got.timing.convert / 1000);
+        reading.push(got.timing.read / 1000);
+        handing.push(got.timing.handOver / 1000);
         longest = Math.max(longest, got.longestTask);
       }
       if (longest > kLongestTask) {
@@ -77,22 +81,23 @@ async function main() {
         failed = true;
       }
       rows.push({input: path.basename(input), size: fs.statSync(input).size,
-                 native: median(native), page: median(onPage), worker: median(worker), longest});
+                 native: median(native), page: median(onPage), worker: median(worker),
+                 reading: median(reading), handing: median(handing), longest});
     }
   } finally {
     await closePage(page);
   }
-  console.log('| input | size (bytes) | kovren (s) | page (s) | of which converting (s) | ' +
-              'page / kovren | longest task (ms) |');
-  console.log('|---|---:|---:|---:|---:|---:|---:|');
+  console.log('| input | size (bytes) | kovren (s) | page (s) | reading the file (s) | ' +
+              'converting (s) | handing the output over (s) | page / kovren | longest task (ms) |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|---:|---:|');
   for (const row of rows) {
     console.log('| ' + [row.input, row.size, row.native.toFixed(3), row.page.toFixed(3),
-                        row.worker.toFixed(3), (row.page / row.native).toFixed(1),
-                        row.longest].join(' | ') + ' |');
+                        row.reading.toFixed(3), row.worker.toFixed(3), row.handing.toFixed(3),
+                        (row.page / row.native).toFixed(1), row.longest].join(' | ') + ' |');
   }
-  console.log('\npage: from the click on Convert to the result shown (reading the file into the ' +
-              'worker, converting, handing the output back); medians of ' + options.runs +
-              ' alternating runs');
+  console.log('\npage: from the click on Convert to the result shown; reading, converting and ' +
+              'handing over are the worker\'s parts of it. Medians of ' + options.runs +
+              ' alternating runs.');
   process.exit(failed ? 1 : 0);
 }
 

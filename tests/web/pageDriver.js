@@ -30,7 +30,7 @@ function watchPage() {
 }
 
 async function openPage(options) {
-  const {chromium} = require(path.join(options.modules, 'playwright-core'));
+  const {chromium} = require(path.resolve(options.modules, 'playwright-core'));
   const profile = fs.mkdtempSync(path.join(options.scratch || os.tmpdir(), 'chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: options.chromium || '/usr/bin/chromium',
