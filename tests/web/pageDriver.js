@@ -58,6 +58,12 @@ async function openPage(options) {
     profile,
     problems,
 
+    // Opens the page again, as a person coming to it anew finds it.
+    async reload() {
+      await page.reload();
+      return driver.version();
+    },
+
     async version() {
       await page.waitForFunction(() => /^kovren /.test(document.getElementById('version').textContent),
                                  null, {timeout: 60000});

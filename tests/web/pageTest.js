@@ -357,9 +357,10 @@ async function main() {
     await errorCases(page);
     if (options.large > 0) await largeCase(page);
     if (options.screenshot) {
-      const example = path.join(__dirname, '..', 'e2e', 'fixtures', 'check', 'g28_middle.nc');
-      await page.drop('g28_middle.nc', fs.readFileSync(example));
-      await page.answer('-d', {mode: 'given', x: '0', y: '0', z: '0'});
+      await page.reload();
+      const example = path.join(__dirname, '..', '..', 'examples', 'sample.nc');
+      await page.drop('sample.nc', fs.readFileSync(example));
+      await page.answer('-d', {mode: 'program', x: '', y: '', z: ''});
       const conversion = await page.convert();
       const check = conversion.download ? await page.check() : {pictureDrawn: false};
       if (!check.pictureDrawn) {
