@@ -34,9 +34,11 @@
     $(id).hidden = !visible;
   }
 
+  // While a run is on, the program cannot change under it.
   function setButtons() {
     $('convert').disabled = !ready || !program || converting;
     $('check').disabled = !ready || !converted || converting;
+    $('file').disabled = converting;
   }
 
   function say(text, kind) {
@@ -55,7 +57,7 @@
   // ---- the program
 
   function takeProgram(file) {
-    if (!file) return;
+    if (!file || converting) return;
     program = file;
     converted = false;
     $('picked').textContent = file.name + ', ' + formatSize(file.size);

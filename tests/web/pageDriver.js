@@ -111,7 +111,12 @@ async function openPage(options) {
         });
       }
       const started = Date.now();
-      await page.click('#convert');
+      if (how.keyboard) {  // Enter in a field submits the questions, as in any form
+        await page.focus('#start-z');
+        await page.keyboard.press('Enter');
+      } else {
+        await page.click('#convert');
+      }
       await waitEnd(before);
       const seconds = (Date.now() - started) / 1000;
       const result = {download: null, message: '', converterSays: '', seconds};
@@ -121,7 +126,12 @@ async function openPage(options) {
       }
       if (await visible('#conversion') && how.download !== false) {
         const waiting = page.waitForEvent('download');
-        await page.click('#download');
+        if (how.keyboard) {
+          await page.focus('#download');
+          await page.keyboard.press('Enter');
+        } else {
+          await page.click('#download');
+        }
         const download = await waiting;
         result.download = {name: download.suggestedFilename(),
                            bytes: fs.readFileSync(await download.path())};
@@ -138,10 +148,15 @@ async function openPage(options) {
     },
 
     // Checks the conversion shown: the exit status the verdict stands for, the report, the picture.
-    async check() {
+    async check(how = {}) {
       const before = await ended();
       const started = Date.now();
-      await page.click('#check');
+      if (how.keyboard) {
+        await page.focus('#check');
+        await page.keyboard.press('Space');
+      } else {
+        await page.click('#check');
+      }
       await waitEnd(before);
       const seconds = (Date.now() - started) / 1000;
       if (!(await visible('#checking'))) {
@@ -169,6 +184,20 @@ async function openPage(options) {
         window.scrollTo(0, 0);
       });
       await page.screenshot({path: file, fullPage: true});
+    },
+
+    // The controls Tab reaches from the top of the page, in order: an element's id, or its name.
+    async tabOrder(presses) {
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      const reached = [];
+      for (let i = 0; i < presses; ++i) {
+        await page.keyboard.press('Tab');
+        reached.push(await page.evaluate(() => {
+          const element = document.activeElement;
+          return element ? element.id || element.name || element.tagName : '';
+        }));
+      }
+      return reached;
     },
 
     // On a phone's width the page must fit: nothing wider than the screen but what scrolls itself.

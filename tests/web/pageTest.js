@@ -274,6 +274,27 @@ async function errorCases(page) {
   pass('cannot decide', check.verdict.slice(0, 70));
 }
 
+// ---- keyboard use
+
+// Every control is reached with Tab, in the order of the page, and a program is converted,
+// downloaded and checked from the keyboard alone.
+async function keyboardCase(page) {
+  await page.reload();
+  const sample = fs.readFileSync(path.join(__dirname, '..', '..', 'examples', 'sample.nc'));
+  await page.drop('sample.nc', sample);
+  const order = await page.tabOrder(8);
+  const expected = ['file', 'numbers', 'start', 'start-x', 'start-y', 'start-z', 'convert'];
+  if (order.slice(0, expected.length).join(' ') !== expected.join(' ')) {
+    return fail('keyboard', 'Tab reaches ' + order.join(', '));
+  }
+  await page.answer('-d', {mode: 'program', x: '', y: '', z: ''});
+  const got = await page.convert({keyboard: true});
+  if (!got.download) return fail('keyboard', 'no conversion from the keyboard: ' + got.message);
+  const check = await page.check({keyboard: true});
+  if (check.status !== 0) return fail('keyboard', 'no check from the keyboard: ' + check.verdict);
+  pass('keyboard', 'Tab reaches ' + expected.join(', ') + '; converted, downloaded and checked');
+}
+
 // ---- a large program, converted with the page responsive
 
 function largeProgram(megabytes) {
@@ -355,6 +376,7 @@ async function main() {
       }
     }
     await errorCases(page);
+    await keyboardCase(page);
     if (options.large > 0) await largeCase(page);
     if (options.screenshot) {
       await page.reload();
