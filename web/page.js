@@ -185,13 +185,29 @@
     };
   }
 
+  // Answers the page cannot pass on end the run before it starts, with the field to mend in focus.
+  function refuse(text, field) {
+    say(text);
+    $(field).focus();
+    endProgress();
+  }
+
   $('job').addEventListener('submit', (event) => {
     event.preventDefault();
     if ($('convert').disabled) return;
     const start = startValues();
+    // Each field is one value: the command line would take the rest of a spaced answer for the
+    // next question, and a comma in -s for the next axis.
+    const spaced = ['x', 'y', 'z'].find((axis) => /[\s,]/.test(start[axis]));
+    if (spaced) {
+      refuse('A start value is one number, without spaces or commas: see ' +
+                 spaced.toUpperCase() + '.',
+             'start-' + spaced);
+      return;
+    }
     if (start.mode === 'given' && (!start.x || !start.y || !start.z)) {
-      say('Give all three start values, X, Y and Z, or take the start point from the program.');
-      $(!start.x ? 'start-x' : !start.y ? 'start-y' : 'start-z').focus();
+      refuse('Give all three start values, X, Y and Z, or take the start point from the program.',
+             !start.x ? 'start-x' : !start.y ? 'start-y' : 'start-z');
       return;
     }
     converting = true;

@@ -12,7 +12,7 @@ const kChromiumFlags = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
-const kRunTimeout = 10 * 60 * 1000;  // ms a conversion or check may take on the page
+const kRunTimeout = 2 * 60 * 1000;  // ms a conversion or check may take on the page
 
 // Counts, from the page's start, every task of its thread over 50 ms (the browser's "long
 // tasks") and every change of the progress label.

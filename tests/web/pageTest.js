@@ -260,6 +260,8 @@ async function errorCases(page) {
   await expectMessage(page, 'G92 short of Z, no Z given', 'noz.nc', 'G92 X0 Y0\nG90 X1.\n', '-d',
                       {mode: 'program', x: '1.', y: '2.', z: ''},
                       /G92 block does not give the start Z/);
+  await expectMessage(page, 'a start value with a space', 'spaced.nc', 'G90 X1.\n', '-d',
+                      {mode: 'given', x: '1 2', y: '0', z: '0'}, /one number/);
   // A block with a parameter: the converter takes it, the checker cannot decide.
   const parameter = {name: 'parameter.nc', bytes: Buffer.from(
                          'G90 G0 X0 Y0 Z10.\nG1 X5. F100\n#1=5\nG1 X#1\nM30\n'), missing: []};
