@@ -42,8 +42,16 @@ async function openPage(options) {
   const page = context.pages()[0] || await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
+  // The page fetches nothing but its own files: it works offline.
+  let home = 'file://' + path.resolve(options.site) + '/';
+  context.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(home) && !url.startsWith('blob:') && !url.startsWith('data:')) {
+      problems.push('the page fetched ' + url);
+    }
+  });
   await page.addInitScript(watchPage);
-  await page.goto('file://' + path.resolve(options.site, 'index.html'));
+  await page.goto(home + 'index.html');
 
   const ended = () => page.evaluate(() => Number(document.body.dataset.ended || 0));
   const waitEnd = (before) => page.waitForFunction(
@@ -61,6 +69,13 @@ async function openPage(options) {
     // Opens the page again, as a person coming to it anew finds it.
     async reload() {
       await page.reload();
+      return driver.version();
+    },
+
+    // Opens the page from `url`, the folder a static host serves it from.
+    async open(url) {
+      home = url;
+      await page.goto(url + 'index.html');
       return driver.version();
     },
 

@@ -297,6 +297,40 @@ async function keyboardCase(page) {
   pass('keyboard', 'Tab reaches ' + expected.join(', ') + '; converted, downloaded and checked');
 }
 
+// ---- from a static host
+
+// The page's folder served as files over HTTP, as any static host serves them, on a port of the
+// loopback interface.
+function serveFolder(folder) {
+  const http = require('http');
+  const types = {'.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript'};
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://host').pathname) || 'index.html';
+    const file = path.join(folder, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'text/plain'});
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function staticHostCase(page) {
+  const server = await serveFolder(options.site);
+  try {
+    await page.open('http://127.0.0.1:' + server.address().port + '/');
+    const program = {name: 'sample.nc', missing: [],
+                     bytes: fs.readFileSync(path.join(__dirname, '..', '..', 'examples', 'sample.nc'))};
+    await compareCase(page, 'from a static host: sample.nc -d', program, '-d',
+                      {mode: 'program', x: '', y: '', z: ''}, true);
+  } finally {
+    server.close();
+  }
+}
+
 // ---- a large program, converted with the page responsive
 
 function largeProgram(megabytes) {
@@ -396,6 +430,7 @@ async function main() {
     }
     await page.narrowScreen();
     pass('narrow screen', 'no part of the page is wider than the screen');
+    await staticHostCase(page);
   } catch (error) {
     fail('page', error.stack || String(error));
   }
