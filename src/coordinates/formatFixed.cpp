@@ -62,7 +62,7 @@ public:
     bool isZero() const { return size_ == 0; }
 
 private:
-    std::array<std::uint32_t, 82> limbs_{};
+    std::array<std::uint32_t, 82> limbs_;  // only the first size_ are in use
     int size_ = 0;
 };
 
