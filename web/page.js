@@ -5,7 +5,10 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
-  const kPreviewLines = 2000;      // lines of a text shown at a time
+  // Lines of a text shown when a result comes in (few, so that laying them out never holds up the
+  // page), and shown more at each request.
+  const kFirstLines = 500;
+  const kMoreLines = 2000;
   const kPreviewBytes = 256 * 1024;  // bytes read for them at most
 
   // The worker is started from the text of kovrenEngine (engine.js), so that the page fetches
@@ -117,14 +120,14 @@
 
   // ---- texts shown a part at a time
 
-  // Shows a text blob with line numbers, kPreviewLines at a time; a button shows the next lines.
+  // Shows a text blob with line numbers, a part at a time; a button shows the next lines.
   class TextPane {
     constructor(pre) {
       this.pre = pre;
       this.button = document.createElement('button');
       this.button.type = 'button';
       this.button.className = 'more';
-      this.button.addEventListener('click', () => this.more());
+      this.button.addEventListener('click', () => this.more(kMoreLines));
       pre.after(this.button);
       this.reset(null);
     }
@@ -135,10 +138,10 @@
       this.line = 0;
       this.pre.textContent = '';
       this.button.hidden = true;
-      if (blob) this.more();
+      if (blob) this.more(kFirstLines);
     }
 
-    async more() {
+    async more(count) {
       const blob = this.blob;
       const bytes = new Uint8Array(
           await blob.slice(this.offset, this.offset + kPreviewBytes).arrayBuffer());
@@ -147,7 +150,7 @@
       let end = bytes.length;
       let lines = 0;
       for (let i = 0; i < bytes.length; ++i) {
-        if (bytes[i] === 10 && ++lines === kPreviewLines) {
+        if (bytes[i] === 10 && ++lines === count) {
           end = i + 1;
           break;
         }

@@ -50,13 +50,8 @@ TEST(PathPicture, APathOverItselfDoesNotGrowItWithEveryPass) {
     EXPECT_LT(twice - once, once / 20) << once << " bytes for 800 passes, " << twice << " for 1600";
 }
 
-// The picture of two programs compared with the motions that agree closely taken whole, or point
-// by point throughout.
-std::string pictureOf(const std::string& source, const std::string& converted, bool lockstep) {
-    CheckRun run;
-    run.options.lockstep = lockstep;
-    run.comparison.trace = &run.trace;
-    EXPECT_TRUE(compareTexts(source, converted, run));
+// The picture of a run's comparison, as text; the run is closed.
+std::string pictureText(CheckRun& run) {
     char* buffer = nullptr;
     std::size_t length = 0;
     std::FILE* picture = open_memstream(&buffer, &length);
@@ -66,6 +61,16 @@ std::string pictureOf(const std::string& source, const std::string& converted, b
     std::free(buffer);
     closeCheckRun(run);
     return text;
+}
+
+// The picture of two programs compared with the motions that agree closely taken whole, or point
+// by point throughout.
+std::string pictureOf(const std::string& source, const std::string& converted, bool lockstep) {
+    CheckRun run;
+    run.options.lockstep = lockstep;
+    run.comparison.trace = &run.trace;
+    EXPECT_TRUE(compareTexts(source, converted, run));
+    return pictureText(run);
 }
 
 // An arc taken whole is still drawn chord by chord: the picture is the one that placing every
@@ -126,15 +131,7 @@ std::string pictureOfPartAndHome() {
     home.sides[1].position = {400, 300, 990};
     run.comparison.listed.push_back(home);
     run.comparison.runs = 1;
-    char* buffer = nullptr;
-    std::size_t length = 0;
-    std::FILE* picture = open_memstream(&buffer, &length);
-    EXPECT_TRUE(drawPathPicture(picture, run.comparison, "a.nc", "b.nc"));
-    std::fclose(picture);
-    std::string text(buffer, length);
-    std::free(buffer);
-    closeCheckRun(run);
-    return text;
+    return pictureText(run);
 }
 
 // The views are framed by the cutting moves: the part fills the top view, however far the rapids

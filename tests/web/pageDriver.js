@@ -57,6 +57,15 @@ async function openPage(options) {
   const waitEnd = (before) => page.waitForFunction(
       (count) => Number(document.body.dataset.ended || 0) > count, before,
       {timeout: kRunTimeout, polling: 50});
+  // Uses a control with the mouse, or from the keyboard: `key` pressed with `focused` in focus.
+  const use = async (how, clicked, focused, key) => {
+    if (how.keyboard) {
+      await page.focus(focused);
+      await page.keyboard.press(key);
+    } else {
+      await page.click(clicked);
+    }
+  };
   const visible = (selector) => page.evaluate((s) => !document.querySelector(s).hidden, selector);
   const text = (selector) => page.evaluate((s) => document.querySelector(s).textContent, selector);
 
@@ -126,12 +135,7 @@ async function openPage(options) {
         });
       }
       const started = Date.now();
-      if (how.keyboard) {  // Enter in a field submits the questions, as in any form
-        await page.focus('#start-z');
-        await page.keyboard.press('Enter');
-      } else {
-        await page.click('#convert');
-      }
+      await use(how, '#convert', '#start-z', 'Enter');  // Enter in a field submits the form
       await waitEnd(before);
       const seconds = (Date.now() - started) / 1000;
       const result = {download: null, message: '', converterSays: '', seconds};
@@ -141,12 +145,7 @@ async function openPage(options) {
       }
       if (await visible('#conversion') && how.download !== false) {
         const waiting = page.waitForEvent('download');
-        if (how.keyboard) {
-          await page.focus('#download');
-          await page.keyboard.press('Enter');
-        } else {
-          await page.click('#download');
-        }
+        await use(how, '#download', '#download', 'Enter');
         const download = await waiting;
         result.download = {name: download.suggestedFilename(),
                            bytes: fs.readFileSync(await download.path())};
@@ -166,12 +165,7 @@ async function openPage(options) {
     async check(how = {}) {
       const before = await ended();
       const started = Date.now();
-      if (how.keyboard) {
-        await page.focus('#check');
-        await page.keyboard.press('Space');
-      } else {
-        await page.click('#check');
-      }
+      await use(how, '#check', '#check', 'Space');
       await waitEnd(before);
       const seconds = (Date.now() - started) / 1000;
       if (!(await visible('#checking'))) {
@@ -199,6 +193,22 @@ async function openPage(options) {
         window.scrollTo(0, 0);
       });
       await page.screenshot({path: file, fullPage: true});
+    },
+
+    // The lines a text pane shows ('source-text' or 'converted-text'), after its button for the
+    // next lines is pressed `presses` times.
+    async paneLines(pane, presses) {
+      const count = () => page.evaluate((id) => {
+        const text = document.getElementById(id).textContent;
+        return text === '' ? [] : text.replace(/\n$/, '').split('\n');
+      }, pane);
+      for (let i = 0; i < presses; ++i) {
+        const before = (await count()).length;
+        await page.click('#' + pane + ' + button.more');
+        await page.waitForFunction(({id, n}) =>
+            document.getElementById(id).textContent.split('\n').length > n + 1, {id: pane, n: before});
+      }
+      return count();
     },
 
     // The controls Tab reaches from the top of the page, in order: an element's id, or its name.

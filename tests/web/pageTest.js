@@ -366,6 +366,16 @@ async function largeCase(page) {
   }
   pass(label, 'progress shown ' + got.progressSeen + ' times, longest task ' + got.longestTask +
                   ' ms, ' + got.seconds.toFixed(2) + ' s');
+  // The text beside the source shows its first lines, and the next ones on request, numbered on.
+  const lines = await page.paneLines('converted-text', 1);
+  const expectedText = expected.output.toString('latin1').split('\r\n');
+  const mismatch = lines.findIndex(
+      (line, i) => line !== String(i + 1).padStart(6) + '  ' + expectedText[i]);
+  if (lines.length !== 2500 || mismatch >= 0) {
+    return fail('the converted text', lines.length + ' lines shown, line ' + (mismatch + 1) +
+                                          ' is "' + lines[mismatch] + '"');
+  }
+  pass('the converted text', 'its first 500 lines, then 2000 more, numbered as in the file');
 }
 
 // ---- the run
