@@ -262,10 +262,10 @@ async function errorCases(page) {
                       /G92 block does not give the start Z/);
   await expectMessage(page, 'a start value with a space', 'spaced.nc', 'G90 X1.\n', '-d',
                       {mode: 'given', x: '1 2', y: '0', z: '0'}, /one number/);
-  // A block with a parameter: the converter takes it, the checker cannot decide.
-  const parameter = {name: 'parameter.nc', bytes: Buffer.from(
-                         'G90 G0 X0 Y0 Z10.\nG1 X5. F100\n#1=5\nG1 X#1\nM30\n'), missing: []};
-  await page.drop(parameter.name, parameter.bytes);
+  // A tool length set by G10 L1: the converter copies it, the checker cannot decide.
+  const toolLength = {name: 'tool-length.nc', bytes: Buffer.from(
+                          'G90 G0 X0 Y0 Z10.\nG1 X5. F100\nG10 L1 P1 Z5.\nX6.\nM30\n'), missing: []};
+  await page.drop(toolLength.name, toolLength.bytes);
   await page.answer('-d', {mode: 'given', x: '0', y: '0', z: '0'});
   const conversion = await page.convert();
   if (!conversion.download) return fail('cannot decide', 'no conversion: ' + conversion.message);
