@@ -139,6 +139,8 @@ bool partBeforeUnmodelled(const CheckRun& run) {
 // The verdict of a finished comparison.
 CheckStatus verdictOf(const CheckRun& run) {
     if (refusedBy(run) != nullptr) return CheckStatus::NotApplicable;
+    // The conversion's control stops where the source's runs on.
+    if (run.converted.refusal.refused) return CheckStatus::Differ;
     const bool modelled = run.source.notes.unmodelled == 0 && run.converted.notes.unmodelled == 0;
     if (run.comparison.runs > 0 && (modelled || partBeforeUnmodelled(run))) {
         return CheckStatus::Differ;
@@ -466,6 +468,12 @@ CheckStatus checkAndReport(int argc, const char* const* argv, CheckRun& run, std
                      status == CheckStatus::Differ)) {
         reportReadFailure(run, err);
         return CheckStatus::Failed;
+    }
+    if (run.converted.refusal.refused && !run.source.refusal.refused) {
+        std::fprintf(out, "stops: %s line %ld: %s, where %s runs on\n", run.converted.name.c_str(),
+                     run.converted.refusal.line,
+                     refusalText(run.shown, run.converted.refusal).c_str(),
+                     run.source.name.c_str());
     }
     printControls(out, run);
     printNotApplying(out, run);

@@ -51,7 +51,10 @@ struct MachineState {
                        // clears the shift and keeps them, G92.3 takes the shift from them
     double activeLength = 0.0;   // the tool length G43/G44 selected; 0 after G49
     double appliedLength = 0.0;  // the tool length the machine's Z has taken up so far
-    double feedRate = 0.0;       // the last F word; 0 before any
+    double feedRate = 0.0;       // the last F word; 0 before any, and on LinuxCNC after G93, G94
+                                 // or G95 without one
+    int feedMode = 940;          // G93 (inverse time: an F in every feed block), G94, G95
+    double spindleSpeed = 0.0;   // the last S word
     int toolNumber = 0;          // the last T word: the tool selected for the next M6
     int spindleTool = 0;         // the tool the last M6 put in the spindle
     int lengthRegister = 0;      // the last H word

@@ -54,25 +54,27 @@ enum class NoteKind : std::uint8_t {
 
 // Why a control stops at a block that names only codes it knows.
 enum StopReason : int {
-    kAxisWordsUnused = 1,  // axis words with G80, or with no motion code in force and none that
-                           // takes them
-    kFeedRateZero,         // a feed move before any F
-    kCycleWithoutR,        // a canned cycle without R
-    kCycleWithoutZ,        // ... without Z
-    kCycleRBelowZ,         // ... whose R lies below its Z (in G91: a Z above R)
-    kTapeNotClosed,        // the end of a program that opens with "%" and ends with neither "%"
-                           // nor M2, M30
-    kMachineIncremental,   // G53 while G91 is in force
-    kDwellWithoutP,        // G4 without P
-    kMacroSyntax,          // a parameter, expression or flow word it cannot read
-    kOtherDialect,         // macros of the other kind of control
-    kDivision,             // a division by zero
-    kDomain,               // a function of a number outside its range (SQRT[-1])
-    kUnknownName,          // a named parameter read before it is set
-    kNoParameter,          // a parameter number the control does not have
-    kReadOnly,             // a parameter the program may not set
-    kCallTooDeep,          // calls within calls beyond what a control keeps
-    kFlowUnmatched,        // an end, return, break or else without what it ends
+    kAxisWordsUnused = 1,   // axis words with G80, or with no motion code in force and none that
+                            // takes them
+    kFeedRateZero,          // a feed move before any F
+    kCycleWithoutR,         // a canned cycle without R
+    kCycleWithoutZ,         // ... without Z
+    kCycleRBelowZ,          // ... whose R lies below its Z (in G91: a Z above R)
+    kTapeNotClosed,         // the end of a program that opens with "%" and ends with neither "%"
+                            // nor M2, M30
+    kMachineIncremental,    // G53 while G91 is in force
+    kDwellWithoutP,         // G4 without P
+    kSurfaceSpeedWithoutS,  // G96 without S
+    kFeedPerTurnStill,      // a feed move in G95 while no spindle speed has been given
+    kMacroSyntax,           // a parameter, expression or flow word it cannot read
+    kOtherDialect,          // macros of the other kind of control
+    kDivision,              // a division by zero
+    kDomain,                // a function of a number outside its range (SQRT[-1])
+    kUnknownName,           // a named parameter read before it is set
+    kNoParameter,           // a parameter number the control does not have
+    kReadOnly,              // a parameter the program may not set
+    kCallTooDeep,           // calls within calls beyond what a control keeps
+    kFlowUnmatched,         // an end, return, break or else without what it ends
 };
 
 struct NoteEvent {

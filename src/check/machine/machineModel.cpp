@@ -713,6 +713,7 @@ std::optional<NoteEvent> linuxCncStop(const ControlCodes& codes, const BlockWord
                                       const MachineState& state) {
     const auto stop = [](StopReason reason) { return NoteEvent{NoteKind::ControlStops, reason}; };
     if (codes.dwell && !words['P'].present) return stop(kDwellWithoutP);
+    if (codes.surfaceSpeed && !words['S'].present) return stop(kSurfaceSpeedWithoutS);
     const bool incremental = codes.distance ? *codes.distance == GCode::G91 : state.incremental;
     if (codes.machineCoordinates && incremental) return stop(kMachineIncremental);
     if (!hasAxisWords(words) || codes.axisUser) return std::nullopt;
@@ -722,8 +723,14 @@ std::optional<NoteEvent> linuxCncStop(const ControlCodes& codes, const BlockWord
         if (mode != MoveMode::Rapid && mode != MoveMode::Feed) return stop(kAxisWordsUnused);
         return std::nullopt;
     }
-    const bool noRate = state.feedRate == 0.0 && !(words['F'].present && words['F'].value != 0.0);
-    if (noRate && mode != MoveMode::Rapid) return stop(kFeedRateZero);
+    // A feed mode given (G93, G94, G95, even the one in force) takes the feed rate to 0 unless the
+    // block gives one; in inverse time (G93) every feed block gives its own.
+    const bool blockRate = words['F'].present && words['F'].value != 0.0;
+    const int feedMode = codes.feedMode != 0 ? codes.feedMode : state.feedMode;
+    const double rate = codes.feedMode != 0 || feedMode == 930 ? 0.0 : state.feedRate;
+    if (rate == 0.0 && !blockRate && mode != MoveMode::Rapid) return stop(kFeedRateZero);
+    const double speed = words['S'].present ? words['S'].value : state.spindleSpeed;
+    if (feedMode == 950 && speed == 0.0 && mode != MoveMode::Rapid) return stop(kFeedPerTurnStill);
     if (mode != MoveMode::Cycle) return std::nullopt;
     // R and Z are kept from block to block within a cycle mode, and forgotten when one begins.
     const bool kept = state.motion == MoveMode::Cycle;
@@ -799,7 +806,12 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
         state.ended = true;  // the control stops here, before the block does anything
         return;
     }
+    if (codes.feedMode != 0) {
+        state.feedMode = codes.feedMode;
+        state.feedRate = 0.0;
+    }
     if (words['F'].present) state.feedRate = words['F'].value;
+    if (words['S'].present) state.spindleSpeed = words['S'].value;
     applyModalCodes(codes, words, state, events);
     if (needsPosition(words, codes, state.control)) placeTool(state);
     const bool axesTaken = runNonModal(codes, words, state, queue, events);

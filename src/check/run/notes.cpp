@@ -77,6 +77,10 @@ std::string stopText(int reason) {
             return "G53 in G91";
         case kDwellWithoutP:
             return "G4 without P";
+        case kSurfaceSpeedWithoutS:
+            return "G96 without S";
+        case kFeedPerTurnStill:
+            return "a feed move per spindle turn (G95) with no spindle speed";
         case kMacroSyntax:
             return "a parameter, expression or flow word it cannot read";
         case kOtherDialect:
