@@ -161,6 +161,7 @@ struct PathStream {
 
 // The other axes of a motion at `share` of its way, weighed.
 Extra weighedExtra(const Motion& motion, double share, double angleWeight) {
+    if (!motion.others) return Extra{};
     Extra at;
     for (std::size_t i = 0; i < at.size(); ++i) {
         const double value =
@@ -175,7 +176,7 @@ Extra weighedExtra(const Motion& motion, double share, double angleWeight) {
 void pullInto(PathStream& path, MotionSlot& slot) {
     path.source.next(slot);
     completeSlot(path.tolerance, path.angleTolerance, slot);
-    if (!path.extra && slot.present &&
+    if (!path.extra && slot.present && slot.motion.others &&
         (slot.motion.extraStart != Extra{} || slot.motion.extraEnd != Extra{})) {
         path.extra = true;
     }

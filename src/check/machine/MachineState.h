@@ -28,14 +28,15 @@ struct CycleWords {
 // The virtual control: what it knows between one block and the next.
 // Machine position = program position + work offset + G52 shift + G92 shift + tool length (Z).
 struct MachineState {
-    Vec3 machine{};       // where the tool stands, machine coordinates in millimetres
-    Extra extra{};        // where the other axes stand: A, B, C in degrees, U, V, W in millimetres
-    bool placed = false;  // false until the start point has been put into `machine`
-    Vec3 start{};         // the program position at the start, in the program's units
-    bool incremental = false;                      // G91; G90 at power-on
-    bool chosenIncremental = false;                // the program has selected G91 at least once
-    bool chosenDistance = false;                   // ... or G90
-    MoveMode motion = MoveMode::Rapid;             // G0 at power-on; none on LinuxCNC
+    Vec3 machine{};  // where the tool stands, machine coordinates in millimetres
+    Extra extra{};   // where the other axes stand: A, B, C in degrees, U, V, W in millimetres
+    bool extraUsed = false;             // a block has named one of them
+    bool placed = false;                // false until the start point has been put into `machine`
+    Vec3 start{};                       // the program position at the start, in the program's units
+    bool incremental = false;           // G91; G90 at power-on
+    bool chosenIncremental = false;     // the program has selected G91 at least once
+    bool chosenDistance = false;        // ... or G90
+    MoveMode motion = MoveMode::Rapid;  // G0 at power-on; none on LinuxCNC
     MoveMode motionBeforeCycle = MoveMode::Rapid;  // what G80 returns to
     Plane plane = Plane::XY;
     bool inch = false;                 // G20; G21 at power-on

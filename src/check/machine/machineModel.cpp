@@ -15,21 +15,24 @@ int wholeNumber(double value) {
     return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
 }
 
+constexpr std::uint32_t kExtraMask = letterBit('A') | letterBit('B') | letterBit('C') |
+                                     letterBit('U') | letterBit('V') | letterBit('W');
+constexpr std::uint32_t kAxisMask = letterBit('X') | letterBit('Y') | letterBit('Z') | kExtraMask;
+
 bool hasExtraWords(const BlockWords& words) {
-    for (char letter : kExtraLetters) {
-        if (words[letter].present) return true;
-    }
-    return false;
+    return (words.letterMask & kExtraMask) != 0;
 }
 
 bool hasAxisWords(const BlockWords& words) {
-    return words['X'].present || words['Y'].present || words['Z'].present || hasExtraWords(words);
+    return (words.letterMask & kAxisMask) != 0;
 }
 
 // Where the block's A, B, C (degrees) and U, V, W (in the program's unit) words send the other
 // axes; an axis without a word stays. They have no offsets: a position is the word's value.
-Extra extraTargetOf(const BlockWords& words, const MachineState& state) {
+Extra extraTargetOf(const BlockWords& words, MachineState& state) {
     Extra target = state.extra;
+    if (!hasExtraWords(words)) return target;
+    state.extraUsed = true;
     for (int i = 0; i < 6; ++i) {
         const LetterWord& word = words[kExtraLetters[i]];
         if (!word.present) continue;
@@ -112,15 +115,18 @@ void addMotion(MotionQueue& queue, const Motion& motion) {
 
 void addMove(MotionKind kind, const Vec3& target, const Extra& extraTarget, MachineState& state,
              MotionQueue& queue) {
-    Motion motion;
+    Motion& motion = queue.motions.emplace_back();
+    ++queue.made;
     motion.kind = kind;
     motion.start = state.machine;
     motion.end = target;
-    motion.extraStart = state.extra;
-    motion.extraEnd = extraTarget;
-    addMotion(queue, motion);
     state.machine = target;
-    state.extra = extraTarget;
+    if (state.extraUsed) {
+        motion.extraStart = state.extra;
+        motion.extraEnd = extraTarget;
+        motion.others = true;
+        state.extra = extraTarget;
+    }
 }
 
 void addMove(MotionKind kind, const Vec3& target, MachineState& state, MotionQueue& queue) {
@@ -209,8 +215,9 @@ bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control c
     // as written, as L2 sets a work offset.
     const bool offsetFromTool =
         codes.axisUser == GCode::G10 && words['L'].value == 20.0 && control == Control::LinuxCnc;
-    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'A', 'B', 'C', 'U', 'V', 'W'}) {
-        if (!words[letter].present) continue;
+    constexpr std::uint32_t kPositionWords =
+        kAxisMask | letterBit('I') | letterBit('J') | letterBit('K') | letterBit('R');
+    if ((words.letterMask & kPositionWords) != 0) {
         const double l = words['L'].value;
         const bool setsValues = codes.axisUser == GCode::G52 ||
                                 (codes.axisUser == GCode::G10 && l == 2.0) ||
@@ -442,7 +449,11 @@ void moveInMachineCoordinates(const BlockWords& words, MachineState& state, Moti
 
 void moveStraight(MotionKind kind, const BlockWords& words, MachineState& state, MotionQueue& queue,
                   BlockEvents& events) {
-    addMove(kind, targetOf(words, state), extraTargetOf(words, state), state, queue);
+    if (hasExtraWords(words)) {
+        addMove(kind, targetOf(words, state), extraTargetOf(words, state), state, queue);
+    } else {
+        addMove(kind, targetOf(words, state), state.extra, state, queue);
+    }
     takeUpToolLength(words, state);
     events.axisMove = true;
     events.absoluteAxisMove = !state.incremental;
@@ -528,6 +539,7 @@ void moveOnArc(const BlockWords& words, MachineState& state, MotionQueue& queue,
     arc.end = targetOf(words, state);
     arc.extraStart = state.extra;
     arc.extraEnd = extraTargetOf(words, state);
+    arc.others = state.extraUsed;
     const PlaneAxes axes = axesOf(state.plane);
     const LetterWord& first = words[axes.firstCentre];
     const LetterWord& second = words[axes.secondCentre];
@@ -839,8 +851,10 @@ bool makeNextHole(MachineState& state, MotionQueue& queue, BlockEvents& events) 
     if (!appendHoleSteps(holes.x, holes.y, holes.levels, at, queue.motions)) {
         addNote(events, NoteKind::PecksCapped);
     }
-    for (Motion& step : queue.motions)
+    for (Motion& step : queue.motions) {
         step.extraStart = step.extraEnd = state.extra;
+        step.others = state.extraUsed;
+    }
     queue.made += static_cast<long>(queue.motions.size());
     state.machine = at;
     return true;

@@ -14,9 +14,10 @@ struct Motion {
                               // the axis pair that decides which way is clockwise
     Vec3 start{};             // machine coordinates, millimetres
     Vec3 end{};
-    Extra extraStart{};  // the other axes (A, B, C in degrees, U, V, W in millimetres),
-    Extra extraEnd{};    // which an arc moves evenly along its way
-    Vec3 centre{};       // arcs only: in the plane, with the start's value on the third axis
+    Extra extraStart{};   // the other axes (A, B, C in degrees, U, V, W in millimetres),
+    Extra extraEnd{};     // which an arc moves evenly along its way
+    bool others = false;  // the program has named one of the other axes: they count
+    Vec3 centre{};        // arcs only: in the plane, with the start's value on the third axis
     CutterCompensation compensation = CutterCompensation::Off;  // in force during the motion
     int radiusRegister = 0;                                     // its D, while compensation is on
     // A G53 move given in G91, which a control ignores or refuses: modelled as in G90, so it runs

@@ -86,6 +86,19 @@ bool frameHazard(const BlockWords& words, const BlockEvents& events, const Machi
 void trackFrames(const BlockWords& words, const BlockEvents& events, const MachineState& state,
                  long lineNumber, long stamp, HazardTrack& track) {
     constexpr char kLetters[3] = {'X', 'Y', 'Z'};
+    // G92 sets where the axes it names stand: a converter knows them again.
+    if (events.shift == GCode::G92) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!words[kLetters[axis]].present) continue;
+            track.isLost[axis] = false;
+            track.isSpoiled[axis] = false;
+        }
+    }
+    const bool frameEvent = events.referenceReturn || events.machineMove ||
+                            events.offsetSetting != 0 || events.shift == GCode::G52 ||
+                            events.newWorkOffset || events.lengthChange;
+    // Most blocks neither lose an axis nor name one that is lost.
+    if (!frameEvent && !(track.isLost[0] || track.isLost[1] || track.isLost[2])) return;
     Hazard frame;
     unsigned lost = 0;
     const bool isFrame = frameHazard(words, events, state, frame, lost);
@@ -114,7 +127,6 @@ void trackFrames(const BlockWords& words, const BlockEvents& events, const Machi
 bool trackHazards(ProgramRole role, const BlockWords& words, const BlockEvents& events,
                   const MachineState& state, long lineNumber, long stamp, HazardTrack& track,
                   Hazard& applies) {
-    applies = Hazard{};
     if (role == ProgramRole::Source) {
         // A full circle in the conversion ends where the tiny arc does: what parts after the next
         // block that moves has another cause.
@@ -127,6 +139,7 @@ bool trackHazards(ProgramRole role, const BlockWords& words, const BlockEvents& 
                           events.tinyArc);
             track.tinyArcLeft = 2;
         }
+        if (track.tinyArcLeft == 0 && !track.hasSticky) return false;
         if (track.tinyArcLeft > 0 && (events.axisMove || events.arc)) {
             --track.tinyArcLeft;
             applies = track.tinyArc;

@@ -982,8 +982,7 @@ ReadResult readProgramLine(ProgramRun& run) {
     return read;
 }
 
-bool needsLanguage(const BlockWords& words) {
-    if (words.problem == ReadProblem::MacroText || words.oWord) return true;
+bool needsLanguageSlowly(const BlockWords& words) {
     for (int i = 0; i < words.mCount; ++i) {
         const int code = words.mCodes[static_cast<std::size_t>(i)];
         if (code == tenthsOf(MCode::M97) || code == tenthsOf(MCode::M98) ||
@@ -1046,9 +1045,12 @@ bool runLanguage(ProgramRun& run) {
     return true;
 }
 
-void finishLanguageBlock(ProgramRun& run) {
+void makePendingFlow(ProgramRun& run) {
     LanguageState& language = run.language;
-    if (run.state.ended) return;
+    if (run.state.ended) {
+        language.pending = PendingFlow{};
+        return;
+    }
     if (language.pending.call) {
         makeCall(run);
     } else if (language.pending.ret) {

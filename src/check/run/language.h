@@ -13,7 +13,11 @@ ReadResult readProgramLine(ProgramRun& run);
 
 // Whether a block read by readBlockWords needs the language: a parameter or an expression, an
 // o-word or a program number, a flow keyword, a call or a return (M98, M97, M99, G65).
-bool needsLanguage(const BlockWords& words);
+bool needsLanguageSlowly(const BlockWords& words);
+inline bool needsLanguage(const BlockWords& words) {
+    return words.problem == ReadProblem::MacroText || words.oWord ||
+           ((words.mCount != 0 || words.gCount != 0) && needsLanguageSlowly(words));
+}
 
 // Runs the block in run.block on the language. A flow statement (an o-word, GOTO, IF, WHILE,
 // DO, END) moves where the program reads on, and false is returned; so does a block the control
@@ -23,4 +27,7 @@ bool needsLanguage(const BlockWords& words);
 bool runLanguage(ProgramRun& run);
 
 // After the machine ran the block: the call (M98, M97, G65) or the return (M99) it holds.
-void finishLanguageBlock(ProgramRun& run);
+void makePendingFlow(ProgramRun& run);
+inline void finishLanguageBlock(ProgramRun& run) {
+    if (run.language.pending.call || run.language.pending.ret) makePendingFlow(run);
+}

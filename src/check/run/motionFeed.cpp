@@ -11,7 +11,8 @@
 namespace {
 
 bool isTooSmall(const Motion& motion, double tolerance) {
-    return reachOf(motion) <= tolerance + kPointNoise && motion.extraStart == motion.extraEnd;
+    return reachOf(motion) <= tolerance + kPointNoise &&
+           (!motion.others || motion.extraStart == motion.extraEnd);
 }
 
 // Files the notes of what the control has just done for the current block, and counts the block
