@@ -1,9 +1,9 @@
 #include "check/commandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "gcode/decimalChars.h"
 #include "gcode/startOption.h"
 #include "gcode/valueText.h"
 
@@ -12,7 +12,7 @@ namespace {
 // "0.01" -> 0.01; anything that is not a whole non-negative number -> false.
 bool readTolerance(std::string_view text, double& tolerance) {
     double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = readDecimalChars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
     if (!std::isfinite(value) || value < 0.0) return false;
     tolerance = value;

@@ -1,6 +1,6 @@
 #include "coordinates/formatFixed.h"
 
-#include <charconv>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,60 @@
 namespace {
 
 constexpr int kSignificant = 17;
-constexpr int kAllDigits = 767;  // enough for the exact value of every double
+
+// A whole number of up to 2,624 bits, in 32-bit limbs from the lowest: room for the largest the
+// exact digits need, a 53-bit mantissa times 5^1074 (2,547 bits).
+class WholeNumber {
+public:
+    explicit WholeNumber(std::uint64_t value) {
+        limbs_[0] = static_cast<std::uint32_t>(value);
+        limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+        size_ = limbs_[1] != 0 ? 2 : limbs_[0] != 0 ? 1 : 0;
+    }
+
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (int i = 0; i < size_; ++i) {
+            const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+            limbs_[i] = static_cast<std::uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry != 0) limbs_[size_++] = static_cast<std::uint32_t>(carry);
+    }
+
+    // Multiplies by base^power, in steps of the largest power of the base below 2^32.
+    void multiplyByPower(std::uint32_t base, int power) {
+        const int perStep = base == 2 ? 31 : 13;  // 2^31, 5^13 = 1,220,703,125
+        std::uint32_t step = 1;
+        for (int i = 0; i < perStep; ++i)
+            step *= base;
+        for (; power >= perStep; power -= perStep)
+            multiply(step);
+        std::uint32_t rest = 1;
+        for (int i = 0; i < power; ++i)
+            rest *= base;
+        multiply(rest);
+    }
+
+    // Divides by 10^9 and returns the remainder: the number's last nine decimal digits.
+    std::uint32_t divideByBillion() {
+        std::uint64_t remainder = 0;
+        for (int i = size_ - 1; i >= 0; --i) {
+            const std::uint64_t part = (remainder << 32) | limbs_[i];
+            limbs_[i] = static_cast<std::uint32_t>(part / 1'000'000'000u);
+            remainder = part % 1'000'000'000u;
+        }
+        while (size_ > 0 && limbs_[size_ - 1] == 0)
+            --size_;
+        return static_cast<std::uint32_t>(remainder);
+    }
+
+    bool isZero() const { return size_ == 0; }
+
+private:
+    std::array<std::uint32_t, 82> limbs_;  // only the first size_ are in use
+    int size_ = 0;
+};
 
 std::size_t writeNonFinite(double x, char* out) {
     const char* text = std::isnan(x) ? "nan" : x < 0 ? "-inf" : "inf";
@@ -34,23 +87,57 @@ bool incrementDigits(char* digits, int count) {
 }
 
 // The double's value as 17 significant digits, rounded half up over every digit of the exact
-// value: `digits` holds them and `exponent` is the power of ten of the first one.
+// value: `digits` holds them and `exponent` is the power of ten of the first one. Half up needs
+// only the 18th digit: 5 or more rounds up, whatever follows.
 void roundToSignificant(double magnitude, char* digits, int& exponent) {
-    char exact[kAllDigits + 16];
-    const auto result = std::to_chars(exact, exact + sizeof exact, magnitude,
-                                      std::chars_format::scientific, kAllDigits);
-    // exact = "d.ddd...e+XX"
-    const char* e = static_cast<const char*>(std::memchr(exact, 'e', result.ptr - exact));
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
-    digits[0] = exact[0];
-    std::memcpy(digits + 1, exact + 2, kSignificant - 1);
-    if (exact[2 + kSignificant - 1] >= '5' && incrementDigits(digits, kSignificant)) {
+    char exact[kSignificant + 1];
+    exactLeadingDigits(magnitude, exact, kSignificant + 1, exponent);
+    std::memcpy(digits, exact, kSignificant);
+    if (exact[kSignificant] >= '5' && incrementDigits(digits, kSignificant)) {
         digits[0] = '1';  // 99999999999999999.5 -> 100000000000000000
         ++exponent;
     }
 }
 
 }  // namespace
+
+void exactLeadingDigits(double magnitude, char* digits, int count, int& exponent) {
+    // magnitude = m * 2^e. For e >= 0 that is the whole number m * 2^e; for e < 0 it is
+    // m * 5^-e / 10^-e, the whole number m * 5^-e with the point moved -e places left.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int power = -1074;  // subnormal: m * 2^-1074
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        power = biased - 1075;
+    }
+    WholeNumber whole(mantissa);
+    whole.multiplyByPower(power >= 0 ? 2 : 5, power >= 0 ? power : -power);
+
+    // Its decimal digits in groups of nine, the lowest group first.
+    std::uint32_t groups[96];
+    int groupCount = 0;
+    while (!whole.isZero())
+        groups[groupCount++] = whole.divideByBillion();
+    int topDigits = 0;
+    char top[9];
+    for (std::uint32_t rest = groups[groupCount - 1]; rest != 0; rest /= 10)
+        top[8 - topDigits++] = static_cast<char>('0' + rest % 10);
+    exponent = topDigits + 9 * (groupCount - 1) - 1 + (power < 0 ? power : 0);
+
+    int n = 0;
+    for (int i = 9 - topDigits; i < 9 && n < count; ++i)
+        digits[n++] = top[i];
+    for (int g = groupCount - 2; g >= 0 && n < count; --g) {
+        std::uint32_t scale = 100'000'000;
+        for (int i = 0; i < 9 && n < count; ++i, scale /= 10)
+            digits[n++] = static_cast<char>('0' + groups[g] / scale % 10);
+    }
+    while (n < count)
+        digits[n++] = '0';
+}
 
 std::size_t formatFixedExact(double x, int decimals, char* out) {
     if (!std::isfinite(x)) return writeNonFinite(x, out);

@@ -22,6 +22,13 @@ std::size_t formatFixed(double x, int decimals, char* out);
 // The same through the exact digits alone, without the quick path; kept for comparison in tests.
 std::size_t formatFixedExact(double x, int decimals, char* out);
 
+// The first `count` significant digits of the exact value of a finite double above zero, cut
+// after the last (not rounded), into digits[0] to digits[count - 1], and in `exponent` the power
+// of ten of the first; digits past the exact value's last are '0':
+//   0.1 (held as 0.1000000000000000055511151231257827...), 18 -> "100000000000000005", -1
+//   2^-1074, 18 -> "494065645841246544", -324        1024, 6 -> "102400", 3
+void exactLeadingDigits(double magnitude, char* digits, int count, int& exponent);
+
 // The quick path below is inline: the conversion formats one or two numbers per block.
 
 // The digits of a whole number: 0 -> "0", 4096 -> "4096".

@@ -1,9 +1,10 @@
 #include "gcode/valueText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "gcode/decimalChars.h"
 
 namespace {
 
@@ -87,15 +88,14 @@ bool isAboveOne(std::string_view body) {
     return magnitude + (negativeExponent ? -exponent : exponent) > 0;
 }
 
-// Exact conversion of a number's characters through std::from_chars (which has no D exponent).
+// Exact conversion of a number's characters through readDecimalChars (which has no D exponent).
 double parseDecimalExact(const NumberSpan& span) {
     std::string body(span.body);
     for (char& c : body) {
         if (c == 'D' || c == 'd') c = 'e';
     }
     double value = 0.0;
-    const auto result =
-        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    const auto result = readDecimalChars(body.data(), body.data() + body.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         value = isAboveOne(span.body) ? HUGE_VAL : 0.0;
     }

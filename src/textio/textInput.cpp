@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "textio/byteBuffer.h"
+
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 17;
@@ -149,7 +151,7 @@ void startReadAhead(TextInput& in) {
     std::unique_ptr<ReadAhead> ahead = std::make_unique<ReadAhead>();
     ahead->file = in.file;
     for (Chunk& chunk : ahead->slots)
-        chunk.data = std::make_unique_for_overwrite<char[]>(kReadChunk);
+        chunk.data = newByteBuffer(kReadChunk);
     try {
         ahead->thread = std::thread([raw = ahead.get()] { raw->run(); });
     } catch (const std::system_error&) {
@@ -228,7 +230,7 @@ void openMemoryInput(TextInput& in, std::string_view text) {
     text = text.substr(0, text.find(kCtrlZ));
     in.ahead.reset();
     in.file = nullptr;
-    in.buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    in.buffer = newByteBuffer(text.size() + 1);
     if (!text.empty()) std::memcpy(in.buffer.get(), text.data(), text.size());
     in.begin = 0;
     in.end = text.size();
@@ -241,7 +243,7 @@ void attachTextInput(TextInput& in, std::FILE* file) {
     forgetLines(in);
     in.ahead.reset();
     in.file = file;
-    in.buffer = std::make_unique_for_overwrite<char[]>(kReadChunk);
+    in.buffer = newByteBuffer(kReadChunk);
     in.begin = in.end = 0;
     in.chunkStart = 0;
     in.atEnd = in.failed = false;

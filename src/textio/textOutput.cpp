@@ -9,6 +9,8 @@
 
 #include <unistd.h>  // ftruncate: a file written anew is cut to nothing first
 
+#include "textio/byteBuffer.h"
+
 namespace {
 
 // Writes the bytes; false when the write fails.
@@ -70,7 +72,7 @@ void startWriteBehind(TextOutput& out) {
     std::unique_ptr<WriteBehind> behind = std::make_unique<WriteBehind>();
     behind->file = out.file;
     for (std::unique_ptr<char[]>& slot : behind->slots)
-        slot = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+        slot = newByteBuffer(kWriteBuffer);
     try {
         behind->thread = std::thread([raw = behind.get()] { raw->run(); });
     } catch (const std::system_error&) {
@@ -110,7 +112,7 @@ bool openTextOutput(TextOutput& out, const std::string& name) {
 void attachTextOutput(TextOutput& out, std::FILE* file) {
     out.behind.reset();
     out.file = file;
-    out.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+    out.buffer = newByteBuffer(kWriteBuffer);
     out.size = 0;
     out.failed = false;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -149,6 +150,41 @@ TEST(FormatFixed, QuickPathAgreesWithExactDigits) {
                 ASSERT_EQ(value, readBack) << std::hexfloat << v;
             }
         }
+    }
+}
+
+// The exact digits are whole-number arithmetic of the program's own (the browser build's C++
+// library has no std::to_chars for doubles): they must be the digits std::to_chars gives at full
+// precision, cut after the 18th, for every kind of double.
+TEST(ExactLeadingDigits, AreTheDigitsToCharsWrites) {
+    auto expectDigits = [](double v) {
+        char full[800];
+        const std::to_chars_result end =
+            std::to_chars(full, full + sizeof full, v, std::chars_format::scientific, 767);
+        const char* e = static_cast<const char*>(std::memchr(full, 'e', end.ptr - full));
+        int wantExponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end.ptr, wantExponent);
+        const std::string want = full[0] + std::string(full + 2, 17);
+        char digits[18];
+        int exponent = 0;
+        exactLeadingDigits(v, digits, 18, exponent);
+        ASSERT_EQ(std::string(digits, 18), want) << std::hexfloat << v;
+        ASSERT_EQ(exponent, wantExponent) << std::hexfloat << v;
+    };
+    for (double v :
+         {0.1, 1.0, 1024.0, 0.0005, 1e23, 9007199254740993.0, 5e-324, 2.2250738585072014e-308,
+          2.2250738585072009e-308, std::numeric_limits<double>::max(), 1e-300, 123.5}) {
+        expectDigits(v);
+    }
+    std::mt19937_64 rng(1974);
+    std::uniform_int_distribution<std::uint64_t> bits(
+        1, 0x7fefffffffffffff);  // every finite double above 0
+    for (int i = 0; i < 100'000; ++i) {
+        const std::uint64_t b = bits(rng);
+        double v;
+        std::memcpy(&v, &b, sizeof v);
+        expectDigits(v);
+        expectDigits(std::ldexp(static_cast<double>(b % 100'000'000), -static_cast<int>(b % 64)));
     }
 }
 

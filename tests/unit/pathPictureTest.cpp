@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "check/checkDriver.h"
+#include "check/compare/pathTrace.h"
 
 namespace {
 
@@ -47,13 +50,8 @@ TEST(PathPicture, APathOverItselfDoesNotGrowItWithEveryPass) {
     EXPECT_LT(twice - once, once / 20) << once << " bytes for 800 passes, " << twice << " for 1600";
 }
 
-// The picture of two programs compared with the motions that agree closely taken whole, or point
-// by point throughout.
-std::string pictureOf(const std::string& source, const std::string& converted, bool lockstep) {
-    CheckRun run;
-    run.options.lockstep = lockstep;
-    run.comparison.trace = &run.trace;
-    EXPECT_TRUE(compareTexts(source, converted, run));
+// The picture of a run's comparison, as text; the run is closed.
+std::string pictureText(CheckRun& run) {
     char* buffer = nullptr;
     std::size_t length = 0;
     std::FILE* picture = open_memstream(&buffer, &length);
@@ -63,6 +61,16 @@ std::string pictureOf(const std::string& source, const std::string& converted, b
     std::free(buffer);
     closeCheckRun(run);
     return text;
+}
+
+// The picture of two programs compared with the motions that agree closely taken whole, or point
+// by point throughout.
+std::string pictureOf(const std::string& source, const std::string& converted, bool lockstep) {
+    CheckRun run;
+    run.options.lockstep = lockstep;
+    run.comparison.trace = &run.trace;
+    EXPECT_TRUE(compareTexts(source, converted, run));
+    return pictureText(run);
 }
 
 // An arc taken whole is still drawn chord by chord: the picture is the one that placing every
@@ -83,6 +91,117 @@ TEST(PathPicture, MotionsTakenWholeAreDrawnAsPointByPoint) {
         EXPECT_GT(whole.size(), 10000u);  // the chords of eight arcs
         EXPECT_EQ(whole, pictureOf(source, converted, false));
     }
+}
+
+// The points of every path and line the picture draws, pixels, in the order written.
+struct Drawn {
+    double x;
+    double y;
+};
+std::vector<Drawn> drawnPoints(const std::string& svg, const std::string& element) {
+    std::vector<Drawn> points;
+    const std::regex tag("<" + element + "[^>]*>");
+    const std::regex pair("[ML](-?[0-9.]+) (-?[0-9.]+)");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), tag), end; it != end; ++it) {
+        const std::string text = it->str();
+        for (std::sregex_iterator p(text.begin(), text.end(), pair); p != std::sregex_iterator();
+             ++p)
+            points.push_back({std::stod((*p)[1]), std::stod((*p)[2])});
+    }
+    return points;
+}
+
+// A part 10 by 10 cut at Z0, then a rapid far off to home, as a G28 or G53 Z0 makes; the two
+// paths alike, and one place where they part put at home.
+std::string pictureOfPartAndHome() {
+    CheckRun run;
+    run.comparison.trace = &run.trace;
+    const Vec3 part[] = {{0, 0, 5}, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    for (int side = 0; side < 2; ++side) {
+        std::FILE* points = std::tmpfile();
+        run.trace.points[side] = points;
+        for (std::size_t i = 0; i < std::size(part); ++i)
+            writeTracedPoint(points, part[i], i == 0);
+        writeTracedPoint(points, {400, 300, 1000}, true);
+        run.trace.count[side] = std::size(part) + 1;
+    }
+    Difference home;
+    home.number = 7;
+    home.sides[0].position = {400, 300, 1000};
+    home.sides[1].position = {400, 300, 990};
+    run.comparison.listed.push_back(home);
+    run.comparison.runs = 1;
+    return pictureText(run);
+}
+
+// The views are framed by the cutting moves: the part fills the top view, however far the rapids
+// go; a rapid beyond the frame is cut at its edge and ends in an arrow, and a place beyond it is
+// shown at the edge with an arrow.
+TEST(PathPicture, FramesTheCuttingMovesAndShowsRapidsBeyondAsArrows) {
+    const std::string svg = pictureOfPartAndHome();
+    const double top[4] = {30.0, 70.0, 590.0, 630.0};     // the top view's area: left, top, right,
+    const double side[4] = {650.0, 70.0, 1210.0, 630.0};  // bottom; the side view's
+    auto inside = [](const Drawn& p, const double(&area)[4]) {
+        return p.x >= area[0] - 0.01 && p.x <= area[2] + 0.01 && p.y >= area[1] - 0.01 &&
+               p.y <= area[3] + 0.01;
+    };
+    const std::size_t insetsAt = svg.find("<g class=\"inset\">");
+    ASSERT_NE(insetsAt, std::string::npos) << "the place has no inset";
+    const std::string views = svg.substr(0, insetsAt);
+    double least = 1e9;
+    double most = -1e9;
+    for (const Drawn& p : drawnPoints(views, "path")) {
+        EXPECT_TRUE(inside(p, top) || inside(p, side)) << p.x << " " << p.y << " is off its view";
+    }
+    for (const Drawn& p : drawnPoints(views, "path stroke=\"#1f5fbf\" d")) {
+        if (!inside(p, top)) continue;
+        least = std::min(least, p.x);
+        most = std::max(most, p.x);
+    }
+    EXPECT_GT(most - least, 500.0) << "the part is not framed: " << least << " to " << most;
+    EXPECT_NE(views.find("marker-end=\"url(#arrow0)\""), std::string::npos);     // the source's
+    EXPECT_NE(views.find("marker-end=\"url(#arrow1)\""), std::string::npos);     // the conversion's
+    EXPECT_NE(views.find("marker-end=\"url(#arrowMark)\""), std::string::npos);  // the place
+    EXPECT_EQ(views.find("<circle"), std::string::npos) << "a place beyond the frame is ringed";
+}
+
+// Each place where the paths part is zoomed in on in an inset of its own, numbered as in the
+// report, in which its two places lie farther apart than in the views above.
+TEST(PathPicture, EachPlaceWherePathsPartHasAZoomedInset) {
+    const std::string source =
+        "G90 G0 X0 Y0 Z1.\nG1 Z-1. F100.\nX10.\nY10.\nX20.\nY0\nX30.\nY10.\nM30\n";
+    const std::string converted =
+        "G91 G0 X0 Y0 Z1.\nG1 Z-2. F100.\nX10.\nY10.05\nY-0.05\nX10.\nY-10.\nX10.\nY10.05\nM30\n";
+    const std::string svg = pictureOf(source, converted, true);
+    long places = 0;
+    for (std::size_t at = svg.find("<g class=\"inset\">"); at != std::string::npos;
+         at = svg.find("<g class=\"inset\">", at + 1)) {
+        ++places;
+        std::string title = ">";
+        title += std::to_string(places);
+        title += ": top";
+        EXPECT_NE(svg.substr(at, 400).find(title), std::string::npos) << svg.substr(at, 400);
+    }
+    EXPECT_EQ(places, 2) << svg;
+    // The distance between the two rings of each place, in the top view and in its inset.
+    const std::regex ring("<circle cx=\"([0-9.]+)\" cy=\"([0-9.]+)\" r=\"([46])\"");
+    std::vector<double> apart;
+    double x6 = 0.0;
+    double y6 = 0.0;
+    for (std::sregex_iterator it(svg.begin(), svg.end(), ring), end; it != end; ++it) {
+        const double x = std::stod((*it)[1]);
+        const double y = std::stod((*it)[2]);
+        if ((*it)[3] == "6") {
+            x6 = x;
+            y6 = y;
+        } else {
+            apart.push_back(std::hypot(x - x6, y - y6));
+        }
+    }
+    // Top view, side view and inset for each place: the insets' last.
+    ASSERT_EQ(apart.size(), 6u);
+    EXPECT_GT(apart[4], 10.0 * apart[0]);
+    EXPECT_GT(apart[5], 10.0 * apart[1]);
 }
 
 }  // namespace
