@@ -56,21 +56,21 @@ TEST(BeyondLiteralCode, OtherAxesAreAxes) {
          {"G91 G21", "G90", "G0 X10. Y10. Z5. A0.", "G91", "G1 X10 A90 F100", "G1 X10 A90", "M30"},
          "kovren: 1 block kept absolute: first positions of axes beyond X, Y and Z, first at line "
          "2\n",
-         false},
+         true},
         {"U, V and W are linear axes, converted like X; each is unknown until its first absolute "
          "word",
          {"G90 G21", "G0 X0 Y0 Z5. U1. W2.", "G1 U3. V4. F100", "W-1.", "M30"},
          {"G91 G21", "G90", "G0 X0 Y0 Z5. U1. W2.", "G1 U3. V4. F100", "G91", "W-3", "M30"},
          "kovren: 2 blocks kept absolute: first positions of axes beyond X, Y and Z, first at line "
          "2\n",
-         false},
+         true},
         {"a work system change loses A as well, and its next absolute word anchors it again",
          {"G90 G21", "G0 X0 Y0 Z5. A10.", "G55 X1. Y1.", "G0 Z5.", "A20.", "A30.", "M30"},
          {"G91 G21", "G90", "G0 X0 Y0 Z5. A10.", "G55 X1. Y1.", "G91", "G90", "G0 Z5.", "G91",
           "G90", "A20.", "G91", "A10", "M30"},
          "kovren: 1 block kept absolute: first positions of axes beyond X, Y and Z, first at line "
          "2\n",
-         false},
+         true},
     };
     checkRows(rows, std::size(rows));
 }
@@ -100,14 +100,14 @@ TEST(BeyondLiteralCode, ParametersKeepTheirBlocksAbsolute) {
          {"#1=20.", "G90 G0 X#1 Y10.", "G1 X[#1+5] F100", "Y20.", "X30.", "M30"},
          {"#1=20.", "G90 G0 X#1 Y10.", "G1 X[#1+5] F100", "G91", "Y10", "G90", "X30.", "M30"},
          "kovren: 3 blocks kept absolute: parameters in axis words, first at line 2\n",
-         false},
+         true},
         {"named parameters, a negated one and a function (LinuxCNC)",
          {"G90 G21 F100", "#<depth>=-2.", "G0 X1. Y1. Z5.", "G1 Z#<depth>", "X-#<depth> Y3.",
           "X ABS[-4] Y4.", "Z5.", "X0", "M30"},
          {"G91 G21 F100", "#<depth>=-2.", "G0 X1 Y1 Z5", "G90", "G1 Z#<depth>", "X-#<depth> Y3.",
           "X ABS[-4] Y4.", "Z5.", "X0", "M30"},
          "kovren: 5 blocks kept absolute: parameters in axis words, first at line 4\n",
-         false},
+         true},
         {"a parameter beside literal axis words: the block is written as read, its X and Y known",
          {"G90 G21", "G0 X1. Y1. Z1.", "G1 X2. Y2. F#<_feed>", "X3.", "M30"},
          {"G91 G21", "G0 X1 Y1 Z1", "G90", "G1 X2. Y2. F#<_feed>", "G91", "X1", "M30"},
@@ -117,7 +117,7 @@ TEST(BeyondLiteralCode, ParametersKeepTheirBlocksAbsolute) {
          {"G90 G21", "G0 X1. Y1. Z1.", "G91 G1 X#1 Y1. F100", "Y1.", "G90 X5.", "Y5.", "M30"},
          {"G91 G21", "G0 X1 Y1 Z1", "G91 G1 X#1 Y1. F100", "Y1", "G90 X5.", "G91", "Y2", "M30"},
          "kovren: 2 blocks kept absolute: parameters in axis words, first at line 3\n",
-         false},
+         true},
     };
     checkRows(rows, std::size(rows));
 }
@@ -132,14 +132,14 @@ TEST(BeyondLiteralCode, LinuxCncFlowIsCopiedAsRead) {
          {"G91 G21 F100", "G0   Z0.100", "#1=0", "G90", "o1 while [#1 LT 3]", "G1 Z-.05 F10.",
           "G0 Z.1", "X1.", "#1=[#1+1]", "o1 endwhile", "G0 X0. Y0.", "Z1.", "M30"},
          "kovren: 8 blocks kept absolute: loops, first at line 4\n",
-         false},
+         true},
         {"an O-word do loop, ended by its while",
          {"G90 G21 F100", "#1=0", "G0 X0 Y0 Z1", "o4 do", "G1 X[#1]", "#1=[#1+1]",
           "o4 while [#1 LT 3]", "Y3.", "X4. Y4. Z4.", "M30"},
          {"G91 G21 F100", "#1=0", "G0   Z1", "G90", "o4 do", "G1 X[#1]", "#1=[#1+1]",
           "o4 while [#1 LT 3]", "Y3.", "X4. Y4. Z4.", "M30"},
          "kovren: 6 blocks kept absolute: loops, first at line 4\n",
-         false},
+         true},
         {"an O-word repeat whose body changes the distance mode: the rest is copied as read",
          {"G90 G21 F100", "G0 X0 Y0 Z1", "o3 repeat [3]", "G91 G1 X1.", "G90", "o3 endrepeat",
           "Y3.", "M30"},
@@ -147,7 +147,7 @@ TEST(BeyondLiteralCode, LinuxCncFlowIsCopiedAsRead) {
           "Y3.", "M30"},
          "kovren: 4 blocks kept absolute: loops, first at line 3\nkovren: 2 blocks kept absolute: "
          "blocks after a call or stretch that may change the distance mode, first at line 7\n",
-         false},
+         true},
         {"an O-word branch with elseif and else",
          {"G90 G21 F100", "#1=1", "G0 X1 Y1 Z1", "o2 if [#1 GT 1]", "G1 X5.", "o2 elseif [#1 EQ 1]",
           "G1 X6.", "o2 else", "G1 X7.", "o2 endif", "Y3.", "X2. Y2. Z2.", "M30"},
@@ -155,14 +155,14 @@ TEST(BeyondLiteralCode, LinuxCncFlowIsCopiedAsRead) {
           "o2 elseif [#1 EQ 1]", "G1 X6.", "o2 else", "G1 X7.", "o2 endif", "Y3.", "X2. Y2. Z2.",
           "M30"},
          "kovren: 9 blocks kept absolute: branches and jumps, first at line 4\n",
-         false},
+         true},
         {"a loop left by break",
          {"G90 G21 F100", "#1=0", "G0 X0 Y0 Z1", "o5 while [1]", "G1 X[#1]", "#1=[#1+1]",
           "o6 if [#1 GT 3]", "o5 break", "o6 endif", "o5 endwhile", "Y3.", "X4. Y4. Z4.", "M30"},
          {"G91 G21 F100", "#1=0", "G0   Z1", "G90", "o5 while [1]", "G1 X[#1]", "#1=[#1+1]",
           "o6 if [#1 GT 3]", "o5 break", "o6 endif", "o5 endwhile", "Y3.", "X4. Y4. Z4.", "M30"},
          "kovren: 9 blocks kept absolute: loops, first at line 4\n",
-         false},
+         true},
         {"an O-word subprogram: its body copied, a call in G90 loses every axis",
          {"G90 G21 F100", "o100 sub", "G1 X#1 Y#2", "o100 endsub", "G0 X1. Y1. Z1.",
           "o100 call [10.] [20.]", "G1 X5.", "Y5. Z2.", "X6.", "M30"},
@@ -170,7 +170,7 @@ TEST(BeyondLiteralCode, LinuxCncFlowIsCopiedAsRead) {
           "o100 call [10.] [20.]", "G1 X5.", "Y5. Z2.", "G91", "X1", "M30"},
          "kovren: 3 blocks kept absolute: subprogram bodies, first at line 2\nkovren: 3 blocks "
          "kept absolute: subprogram calls, first at line 6\n",
-         false},
+         true},
         {"a subprogram whose body changes the distance mode: the rest after its call is copied as "
          "read",
          {"G90 G21 F100", "o100 sub", "G91 G1 X#1", "G90", "o100 endsub", "G0 X1. Y1. Z1.",
@@ -180,7 +180,7 @@ TEST(BeyondLiteralCode, LinuxCncFlowIsCopiedAsRead) {
          "kovren: 4 blocks kept absolute: subprogram bodies, first at line 2\nkovren: 1 block kept "
          "absolute: subprogram calls, first at line 7\nkovren: 3 blocks kept absolute: blocks "
          "after a call or stretch that may change the distance mode, first at line 8\n",
-         false},
+         true},
         {"a call of a subprogram defined after it: the rest of the program is copied as read",
          {"G90 G21 F100", "G0 X1. Y1. Z1.", "o<slot> call [2.]", "G1 X5.", "M30", "o<slot> sub",
           "G1 X#1", "o<slot> endsub"},
@@ -189,7 +189,7 @@ TEST(BeyondLiteralCode, LinuxCncFlowIsCopiedAsRead) {
          "kovren: 1 block kept absolute: subprogram calls, first at line 3\nkovren: 5 blocks kept "
          "absolute: blocks after a call or stretch that may change the distance mode, first at "
          "line 4\n",
-         false},
+         true},
     };
     checkRows(rows, std::size(rows));
 }
@@ -203,7 +203,7 @@ TEST(BeyondLiteralCode, FanucStyleFlowIsCopiedAsRead) {
          {"G91 G21", "G0   Z0.100", "#1=0", "G90", "WHILE [#1 LT 3] DO1", "G1 Z-.05 F10.", "G0 Z.1",
           "X1.", "#1=#1+1", "END1", "G0 X0. Y0.", "Z1.", "M30"},
          "kovren: 8 blocks kept absolute: loops, first at line 4\n",
-         false},
+         true},
         {"M98 P2000 L3 with its body after M30: from the call on the program is copied as read",
          {"G90 G21", "G0 X0 Y0 Z5.", "M98 P2000 L3", "G0 X0 Y0", "M30", "O2000", "G91 G1 X1. F100",
           "G90", "M99"},
@@ -212,7 +212,7 @@ TEST(BeyondLiteralCode, FanucStyleFlowIsCopiedAsRead) {
          "kovren: 1 block kept absolute: subprogram calls, first at line 3\nkovren: 6 blocks kept "
          "absolute: blocks after a call or stretch that may change the distance mode, first at "
          "line 4\n",
-         false},
+         true},
         {"IF ... GOTO forward: the blocks the jump passes over are copied, every axis lost at its "
          "target",
          {"G90 G21", "G0 X0 Y0 Z1.", "#1=0", "IF [#1 GT 3] GOTO 20", "G1 X1. F100", "G1 Y1.",
@@ -220,7 +220,7 @@ TEST(BeyondLiteralCode, FanucStyleFlowIsCopiedAsRead) {
          {"G91 G21", "G0   Z1", "#1=0", "G90", "IF [#1 GT 3] GOTO 20", "G1 X1. F100", "G1 Y1.",
           "N20 G0 X5.", "Y6.", "M30"},
          "kovren: 5 blocks kept absolute: branches and jumps, first at line 4\n",
-         false},
+         true},
         {"GOTO back to a block already passed: the program is copied whole",
          {"G90 G21", "G0 X0 Y0 Z1.", "#1=0", "N10 G1 X1. F100", "G1 Y1.", "#1=#1+1",
           "IF [#1 LT 3] GOTO 10", "G0 X5.", "M30"},
@@ -228,12 +228,12 @@ TEST(BeyondLiteralCode, FanucStyleFlowIsCopiedAsRead) {
           "IF [#1 LT 3] GOTO 10", "G0 X5.", "M30"},
          "kovren: 9 blocks kept absolute: a program that jumps back to blocks already passed, "
          "copied whole, first at line 1\n",
-         false},
+         true},
         {"IF ... THEN sets a parameter: copied",
          {"G90 G21", "G0 X1. Y1. Z1.", "IF [#1 EQ 0] THEN #2=5.", "G1 X2. F100", "M30"},
          {"G91 G21", "G0 X1 Y1 Z1", "IF [#1 EQ 0] THEN #2=5.", "G1 X1 F100", "M30"},
          "",
-         false},
+         true},
         {"a macro call G65 in G90: copied, every axis lost, the rest copied as its body is not "
          "read",
          {"G90 G21", "G0 X1. Y1. Z1.", "G65 P9010 A1. B2.", "G1 X2. F100", "M30"},
@@ -254,7 +254,7 @@ TEST(BeyondLiteralCode, FanucStyleFlowIsCopiedAsRead) {
          "kovren: 1 block kept absolute: subprogram calls, first at line 3\nkovren: 4 blocks kept "
          "absolute: blocks after a call or stretch that may change the distance mode, first at "
          "line 4\n",
-         false},
+         true},
         {"M99 in a main program runs it again from its start on a Fanuc-style control: copied "
          "whole",
          {"G90 G21", "G0 X0 Y0 Z1.", "G1 X1. F100", "M99"},

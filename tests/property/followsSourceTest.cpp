@@ -1,7 +1,7 @@
 // Generated absolute programs are converted in memory and run beside their source on kovren-check's
 // virtual control: the two paths must agree within the check's tolerance. A third set adds unit
 // changes and comments that hold codes; a fourth, other axes, parameters, expressions, loops,
-// branches and subprograms in both dialects, which the check does not run yet. The programs use
+// branches and subprograms in both dialects. The programs use
 // what a control reads from more than the block's own words: values with four to six decimals, tiny
 // arcs and arcs in each plane, canned cycles with G98/G99 and changing R planes, and stretches in
 // G91; and, in a second set, G53 retracts, G28 returns, work-system switches, tool lengths, G92,
@@ -628,9 +628,9 @@ std::string keptLinesMissing(const std::string& program, const std::string& outp
     return "";
 }
 
-// A program whose language kovren-check does not run yet: the conversion must succeed, keep its
-// comments, lines and notes in form, keep every line of parameters and flow as read, and take
-// each block the same way on the one-pass and the general path.
+// A program with parameters and flow: the conversion must succeed, keep its comments, lines and
+// notes in form, keep every line of parameters and flow as read, and take each block the same way
+// on the one-pass and the general path.
 std::string keepsLanguage(const std::string& program, bool decimalPoint,
                           const std::array<std::string, 3>& start) {
     MemorySettings settings;
@@ -660,9 +660,10 @@ void checkPrograms(std::uint64_t seed, Kinds kinds) {
         }
         SourceWriter writer(random, kinds);
         const std::string program = writer.write(start);
-        const std::string fault = kinds == Kinds::Language
-                                      ? keepsLanguage(program, decimalPoint, startTexts)
-                                      : followsSource(program, decimalPoint, startTexts);
+        std::string fault = kinds == Kinds::Language
+                                ? keepsLanguage(program, decimalPoint, startTexts)
+                                : std::string();
+        if (fault.empty()) fault = followsSource(program, decimalPoint, startTexts);
         ASSERT_EQ(fault, "") << "program " << i << " of seed " << seed << " ("
                              << (decimalPoint ? "-d" : "-n") << " -s " << startTexts[0] << ","
                              << startTexts[1] << "," << startTexts[2] << "):\n"
@@ -752,8 +753,8 @@ TEST(FollowsSource, UnitChangesAndCodesInComments) {
     checkPrograms(0x6b6f7672656e3134, Kinds::Units);
 }
 
-// Other axes, parameters and flow: the checker does not run them yet, so these programs are held
-// to what the conversion must keep (keepsLanguage) rather than to a verdict.
+// Other axes, parameters and flow: held to what the conversion must keep (keepsLanguage) and to
+// the check's verdict.
 TEST(FollowsSource, OtherAxesParametersLoopsAndSubprogramsAreKeptAsRead) {
     checkPrograms(0x6b6f7672656e3135, Kinds::Language);
 }
