@@ -1,6 +1,8 @@
 // Costs of the steps one block of a surfacing program goes through, in ns per call.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +11,10 @@
 #include "coordinates/formatFixed.h"
 #include "gcode/valueText.h"
 #include "textio/textOutput.h"
+
+#if KOVREN_HAVE_FAST_FLOAT
+#include "gcode/fastFloatChars.h"
+#endif
 
 namespace {
 
@@ -91,6 +97,75 @@ void motionBlock(benchmark::State& state) {
     closeTextOutput(out);
 }
 BENCHMARK(motionBlock);
+
+// The two readers of a number's characters: std::from_chars, which the native programs use, and
+// fast_float's, which the browser build uses; on the words a program is made of, and on the texts
+// that miss the one-division quick path (more than 19 digits, exponents).
+const std::vector<std::string> kNumberTexts = {"12.250",  "-3.100",   "117.75",  "12250",
+                                               "-0.0004", "2.500125", "45.1235", "-1234"};
+const std::vector<std::string> kLongTexts = {"12.2500000000000000001",
+                                             "1.5e3",
+                                             "-0.000000000000000000012345",
+                                             "3.14159265358979323846",
+                                             "117.750000000000000000000",
+                                             "2D-2",
+                                             "9.999e-5",
+                                             "123456789012345678901.5"};
+
+template <typename Reader>
+void readTexts(benchmark::State& state, const std::vector<std::string>& texts, Reader read) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string& text = texts[i++ % texts.size()];
+        double value = 0.0;
+        read(text.data(), text.data() + text.size(), value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void readWithFromChars(benchmark::State& state) {
+    readTexts(state, state.range(0) == 0 ? kNumberTexts : kLongTexts,
+              [](const char* first, const char* last, double& value) {
+                  return std::from_chars(first, last, value, std::chars_format::general);
+              });
+}
+BENCHMARK(readWithFromChars)->Arg(0)->Arg(1);
+
+#if KOVREN_HAVE_FAST_FLOAT
+void readWithFastFloat(benchmark::State& state) {
+    readTexts(state, state.range(0) == 0 ? kNumberTexts : kLongTexts, readDecimalCharsFastFloat);
+}
+BENCHMARK(readWithFastFloat)->Arg(0)->Arg(1);
+#endif
+
+// The exact digits a number that misses the formatter's quick path is rounded from (below
+// 0.0005, above 2^52): whole-number arithmetic, as both builds have it, against std::to_chars
+// at full precision, which the browser build's C++ library lacks.
+const double kExactPathValues[] = {0.0004, -0.000123, 1e-7, 0.00049999, 9.1e15, 4.6e18, 3e-5, 1e20};
+
+void exactDigits(benchmark::State& state) {
+    std::size_t i = 0;
+    char digits[18];
+    int exponent = 0;
+    for (auto _ : state) {
+        exactLeadingDigits(std::fabs(kExactPathValues[i++ % 8]), digits, 18, exponent);
+        benchmark::DoNotOptimize(digits);
+        benchmark::DoNotOptimize(exponent);
+    }
+}
+BENCHMARK(exactDigits);
+
+void toCharsDigits(benchmark::State& state) {
+    std::size_t i = 0;
+    char digits[800];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::to_chars(digits, digits + sizeof digits,
+                                               std::fabs(kExactPathValues[i++ % 8]),
+                                               std::chars_format::scientific, 767));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(toCharsDigits);
 
 }  // namespace
 
