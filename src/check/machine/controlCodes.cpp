@@ -51,7 +51,8 @@ void sortGWord(int tenths, Control control, ControlCodes& codes, BlockEvents& ev
     if (!controlKnowsGCode(control, tenths)) {
         return addNote(events, NoteKind::CodeRefused, tenths);
     }
-    if (tenths == 930 || tenths == 940 || tenths == 950) codes.feedMode = tenths;
+    if (tenths == 930 || tenths == 940 || tenths == 950)
+        codes.feedMode = static_cast<std::int16_t>(tenths);
     if (tenths == 960) codes.surfaceSpeed = true;
     switch (sortGCode(tenths, codes)) {
         case CodeSort::Grouped:

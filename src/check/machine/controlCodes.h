@@ -11,8 +11,8 @@ struct ControlCodes : ModalGroups {
     bool toolChange = false;    // M6
     bool suspendShift = false;  // G92.2 on LinuxCNC: the G92 shift cleared, its parameters kept
     bool restoreShift = false;  // G92.3 on LinuxCNC: the G92 shift taken from its parameters
-    int feedMode = 0;           // G93, G94, G95 in tenths; 0 without
     bool surfaceSpeed = false;  // G96
+    std::int16_t feedMode = 0;  // G93, G94, G95 in tenths; 0 without
 };
 
 // Sorts the block's G and M codes into their groups. A second code of a group replaces the first,

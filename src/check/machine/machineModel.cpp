@@ -235,6 +235,7 @@ bool needsPosition(const BlockWords& words, const ControlCodes& codes, Control c
 // are read in the program's units by then. A G52, G92, work offset or tool length the program
 // sets before it moves changes where later positions lie, not where the tool stands.
 void placeTool(MachineState& state) {
+    if (state.placed) return;
     state.machine = toolPosition(state);
     state.placed = true;
 }
@@ -794,7 +795,7 @@ void runBlock(const BlockWords& words, MachineState& state, MotionQueue& queue,
     queue.next = 0;
     queue.holes = HoleRepeat{};
     queue.made = 0;
-    events = BlockEvents{};
+    events.clear();
     if (words.strangeChar != 0) addNote(events, NoteKind::StrangeCharacter, words.strangeChar);
     if (words.problem != ReadProblem::None) {
         noteReadProblem(words, events);

@@ -54,6 +54,25 @@ struct BlockEvents {
     bool cycleHole = false;         // the block drilled a hole
     bool absoluteAxisMove = false;  // axis words moved the tool in G90
     bool axisMove = false;          // axis words moved the tool, in G90 or G91
+
+    // As a new BlockEvents{}, member by member: the notes past noteCount are left as they are.
+    // Clearing the whole record at once is done with a string store that the reads of the block
+    // right after it wait for.
+    void clear() {
+        noteCount = 0;
+        referenceReturn.reset();
+        machineMove = false;
+        offsetSetting = 0;
+        shift.reset();
+        newWorkOffset.reset();
+        lengthChange.reset();
+        dwellWithX = false;
+        arc = false;
+        tinyArc = 0.0;
+        cycleHole = false;
+        absoluteAxisMove = false;
+        axisMove = false;
+    }
 };
 
 // Runs one block on the control: a block the control refuses (stopsControl) ends the program

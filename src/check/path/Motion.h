@@ -9,6 +9,10 @@ enum class MotionKind : std::uint8_t { Rapid, Feed, ArcClockwise, ArcCounterCloc
 
 // One change of machine position: a rapid or feed move, an arc, or one step of a canned cycle.
 struct Motion {
+    // Member by member, so that a new motion is not cleared whole first: a string store that large
+    // holds up the reads of the motion that come right after it.
+    Motion() {}
+
     MotionKind kind = MotionKind::Rapid;
     Plane plane = Plane::XY;  // arcs only: G17 (X, Y), G18 (Z, X) or G19 (Y, Z), each named with
                               // the axis pair that decides which way is clockwise

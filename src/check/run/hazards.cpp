@@ -1,5 +1,6 @@
 #include "check/run/hazards.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -241,7 +242,20 @@ std::string hazardText(const Hazard& hazard, long firstIncrementalLine) {
 
 bool findPointlessWord(const BlockWords& words, std::string_view line,
                        std::array<char, kHazardWordSize>& word) {
-    for (char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'Q', 'A', 'B', 'C', 'U', 'V', 'W'}) {
+    constexpr char kLetters[] = {'X', 'Y', 'Z', 'I', 'J', 'K', 'R',
+                                 'Q', 'A', 'B', 'C', 'U', 'V', 'W'};
+    constexpr std::uint32_t kMask =
+        letterBit('X') | letterBit('Y') | letterBit('Z') | letterBit('I') | letterBit('J') |
+        letterBit('K') | letterBit('R') | letterBit('Q') | letterBit('A') | letterBit('B') |
+        letterBit('C') | letterBit('U') | letterBit('V') | letterBit('W');
+    // Most blocks have none: look at the words the block has first, then name the first in order.
+    bool any = false;
+    for (std::uint32_t left = words.letterMask & kMask; left != 0 && !any; left &= left - 1) {
+        const LetterWord& found = words.letters[static_cast<std::size_t>(std::countr_zero(left))];
+        any = found.present && !found.point && found.value != 0.0;
+    }
+    if (!any) return false;
+    for (char letter : kLetters) {
         const LetterWord& found = words[letter];
         if (!found.present || found.point || found.value == 0.0) continue;
         Hazard quoted;
