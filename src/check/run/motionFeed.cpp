@@ -105,17 +105,16 @@ bool runNextBlock(ProgramRun& run) {
             run.events = BlockEvents{};
             addNote(run.events, NoteKind::BlocksCapped);
             fileNotes(run);
-        } else if (run.language.file != 0 && !run.readFailed && !run.refusal.refused) {
-            // A subprogram's file that ends before its subprogram does.
-            run.refusal.refused = true;
-            run.refusal.line = run.line;
-            run.refusal.event = {NoteKind::ControlStops, kFlowUnmatched};
-        } else if (run.state.tapeOpened && run.state.control == Control::LinuxCnc &&
-                   !run.readFailed && !run.refusal.refused) {
-            // LinuxCNC stops at the end of a tape that was opened and never closed.
-            run.refusal.refused = true;
-            run.refusal.line = run.line;
-            run.refusal.event = {NoteKind::ControlStops, kTapeNotClosed};
+        } else if (!run.readFailed && !run.refusal.refused) {
+            // A subprogram's file that ends before its subprogram does, or (LinuxCNC) a tape that
+            // was opened and never closed: the control stops at the end of the file.
+            const bool inSubprogram = run.language.file != 0;
+            if (inSubprogram || (run.state.tapeOpened && run.state.control == Control::LinuxCnc)) {
+                run.refusal.refused = true;
+                run.refusal.line = run.line;
+                run.refusal.event = {NoteKind::ControlStops,
+                                     inSubprogram ? kFlowUnmatched : kTapeNotClosed};
+            }
         }
         return false;
     }
