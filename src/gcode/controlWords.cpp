@@ -7,20 +7,136 @@
 
 #include "gcode/blockText.h"
 #include "gcode/gCode.h"
+#include "gcode/numberScan.h"
 #include "gcode/valueText.h"
+
+namespace {
+
+// Adds a digit to the number exactDecimal takes: leading zeros count for nothing, and past 19
+// significant digits the text itself is read instead.
+void addDigit(char c, std::uint64_t& mantissa, int& significant) {
+    if ((mantissa != 0 || c != '0') && ++significant <= 19)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+}
+
+std::size_t skipBlanks(std::string_view line, std::size_t i) {
+    while (i < line.size() && isBlockBlank(line[i]))
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+NumberScan scanNumberSlowly(std::string_view line, std::size_t from, std::string& scratch) {
+    NumberScan scan;
+    std::size_t i = skipBlanks(line, from);
+    scan.blankBefore = i > from;
+    bool started = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        scan.negative = line[i] == '-';
+        started = true;
+        ++i;
+    }
+    std::size_t first = line.size();  // the first digit or point
+    std::size_t last = 0;             // one past the last digit or point
+    bool blankSeen = false;
+    // The digits' number as exactDecimal takes it, read on the way.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int decimals = 0;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (isDecimalDigit(c) || (c == '.' && !scan.point)) {
+            if (blankSeen && started) scan.spaced = true;
+            blankSeen = false;
+            if (first == line.size()) first = i;
+            last = i + 1;
+            started = true;
+            if (isDecimalDigit(c)) {
+                scan.hasDigit = true;
+                addDigit(c, mantissa, significant);
+                if (scan.point) ++decimals;
+            } else {
+                scan.point = true;
+            }
+        } else if (isBlockBlank(c)) {
+            blankSeen = true;
+        } else {
+            break;
+        }
+    }
+    scan.end = last > 0 ? last : i;
+    if (first == line.size()) return scan;
+    scan.digits = line.substr(first, last - first);
+    if (scan.spaced) {
+        scratch.clear();
+        for (char c : scan.digits) {
+            if (!isBlockBlank(c)) scratch.push_back(c);
+        }
+        scan.digits = scratch;
+    }
+    if (significant > 19 || !exactDecimal(mantissa, decimals, scan.value))
+        scan.value = parseDecimal(scan.digits);
+    return scan;
+}
+
+namespace {
+
+// Scans into `scan`, which the caller reads in place: a scan handed back by value is copied
+// through memory, and the copy waits on the stores that built it.
+inline void scanQuickly(std::string_view line, std::size_t from, std::string& scratch,
+                        NumberScan& scan) {
+    // Nearly every number is digits, a point and digits in one run, then a blank or the next
+    // letter: read that run in tight loops, and leave every other case to the general rule.
+    scan = NumberScan{};
+    std::size_t i = skipBlanks(line, from);
+    scan.blankBefore = i > from;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        scan.negative = line[i] == '-';
+        ++i;
+    }
+    const std::size_t first = i;
+    std::uint64_t mantissa = 0;  // wraps past 19 digits, and is then not used
+    for (; i < line.size() && isDecimalDigit(line[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[i] - '0');
+    std::size_t digits = i - first;
+    int decimals = 0;
+    if (i < line.size() && line[i] == '.') {
+        scan.point = true;
+        const std::size_t fraction = ++i;
+        for (; i < line.size() && isDecimalDigit(line[i]); ++i)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[i] - '0');
+        decimals = static_cast<int>(i - fraction);
+        digits += static_cast<std::size_t>(decimals);
+    }
+    scan.hasDigit = digits > 0;
+    // No digit or point at all, or blanks with more of the number after them.
+    const std::size_t next = skipBlanks(line, i);
+    if (i == first || (next > i && next < line.size() &&
+                       (isDecimalDigit(line[next]) || (line[next] == '.' && !scan.point)))) {
+        scan = scanNumberSlowly(line, from, scratch);
+        return;
+    }
+    scan.end = i;
+    scan.digits = line.substr(first, i - first);
+    // Leading zeros add nothing to the mantissa: up to 19 digits in all it is exact. Beyond, the
+    // text is read instead; either way the number is the correctly rounded value of the digits.
+    if (digits > 19 || !exactDecimal(mantissa, decimals, scan.value))
+        scan.value = parseDecimal(scan.digits);
+}
+
+}  // namespace
+
+NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scratch) {
+    NumberScan scan;
+    scanQuickly(line, from, scratch, scan);
+    return scan;
+}
 
 namespace {
 
 // Beyond any machine's reach; keeps every sum and product of positions finite.
 constexpr double kLargestNumber = 1e9;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\0' || c == '\v' || c == '\f';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool isUpper(char c) {
     return c >= 'A' && c <= 'Z';
@@ -65,75 +181,6 @@ bool isCoordinateLetter(char letter) {
     return letter == 'X' || letter == 'Y' || letter == 'Z';
 }
 
-// The number after a word's letter as a control reads it: blanks anywhere, one sign, then
-// digits with at most one point.  "X 1 0.5" -> "10.5", spaced;  "X-.5" -> "-" and ".5".
-struct NumberScan {
-    std::size_t end = 0;      // one past the number's last character
-    std::string_view digits;  // digits and point, without sign or blanks
-    double value = 0.0;       // the digits' number, without its sign
-    bool negative = false;
-    bool hasDigit = false;
-    bool point = false;
-    bool blankBefore = false;  // a blank stands between the letter and the number
-    bool spaced = false;       // a blank stands inside the number
-};
-
-NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scratch) {
-    NumberScan scan;
-    std::size_t i = from;
-    while (i < line.size() && isBlank(line[i]))
-        ++i;
-    scan.blankBefore = i > from;
-    bool started = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-        scan.negative = line[i] == '-';
-        started = true;
-        ++i;
-    }
-    std::size_t first = line.size();  // the first digit or point
-    std::size_t last = 0;             // one past the last digit or point
-    bool blankSeen = false;
-    // The digits' number as exactDecimal takes it, read on the way.
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int decimals = 0;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (isDigit(c) || (c == '.' && !scan.point)) {
-            if (blankSeen && started) scan.spaced = true;
-            blankSeen = false;
-            if (first == line.size()) first = i;
-            last = i + 1;
-            started = true;
-            if (isDigit(c)) {
-                scan.hasDigit = true;
-                if ((mantissa != 0 || c != '0') && ++significant <= 19)
-                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-                if (scan.point) ++decimals;
-            } else {
-                scan.point = true;
-            }
-        } else if (isBlank(c)) {
-            blankSeen = true;
-        } else {
-            break;
-        }
-    }
-    scan.end = last > 0 ? last : i;
-    if (first == line.size()) return scan;
-    scan.digits = line.substr(first, last - first);
-    if (scan.spaced) {
-        scratch.clear();
-        for (char c : scan.digits) {
-            if (!isBlank(c)) scratch.push_back(c);
-        }
-        scan.digits = scratch;
-    }
-    if (significant > 19 || !exactDecimal(mantissa, decimals, scan.value))
-        scan.value = parseDecimal(scan.digits);
-    return scan;
-}
-
 // G and M numbers in tenths: "1" -> 10, "54.1" -> 541; anything else -> kOddCode.
 int toTenths(double value) {
     const double tenths = value * 10.0;
@@ -173,10 +220,11 @@ void noteMisreadableWord(char written, int gCode, const NumberScan& number, Word
 std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, BlockWords& words,
                      std::string& scratch) {
     const char letter = toUpper(line[at]);
-    const NumberScan number = scanNumber(line, at + 1, scratch);
+    NumberScan number;
+    scanQuickly(line, at + 1, scratch, number);
     if (!number.hasDigit) {
         std::size_t next = number.end;
-        while (next < line.size() && isBlank(line[next]))
+        while (next < line.size() && isBlockBlank(line[next]))
             ++next;
         // "X#1", "X[#1+2]", "XSIN[30]", "o<pocket> call": a value a control works out
         const bool macro = next < line.size() &&
@@ -248,7 +296,7 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
     static_cast<BlockFacts&>(words) = BlockFacts{};
     std::size_t i = 0;
     if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-    while (i < line.size() && isBlank(line[i]))
+    while (i < line.size() && isBlockBlank(line[i]))
         ++i;
     if (i < line.size() && line[i] == '%') {
         words.percentLine = true;
@@ -257,13 +305,13 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
     if (i < line.size() && line[i] == '/') {  // block delete ("/" or "/2") is off: the block runs
         words.blockDelete = true;
         ++i;
-        while (i < line.size() && isDigit(line[i]))
+        while (i < line.size() && isDecimalDigit(line[i]))
             ++i;
     }
     while (i < line.size()) {
         const char c = line[i];
         if (c == '\n' || c == ';') break;  // ";" outside a comment starts one that ends the line
-        if (isBlank(c)) {
+        if (isBlockBlank(c)) {
             ++i;
         } else if (c == '(') {
             const std::size_t close = findCommentClose(line, i);

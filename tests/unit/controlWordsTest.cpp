@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <random>
 #include <string>
 
+#include "gcode/numberScan.h"
 #include "gcode/valueText.h"
 
 namespace {
@@ -188,3 +190,56 @@ TEST(ReadBlockWords, StrangeCharacterIsKeptForANote) {
 }
 
 }  // namespace
+
+// Numbers in one run of digits take a quicker way than numbers with blanks inside; on any text
+// both ways give the same scan, character for character and bit for bit.
+TEST(ScanNumber, QuickWayScansAsTheGeneralRule) {
+    const auto same = [](std::string_view line, std::size_t from) {
+        std::string quickScratch;
+        std::string slowScratch;
+        const NumberScan quick = scanNumber(line, from, quickScratch);
+        const NumberScan slow = scanNumberSlowly(line, from, slowScratch);
+        return quick.end == slow.end && quick.digits == slow.digits &&
+               std::memcmp(&quick.value, &slow.value, sizeof(double)) == 0 &&
+               quick.negative == slow.negative && quick.hasDigit == slow.hasDigit &&
+               quick.point == slow.point && quick.blankBefore == slow.blankBefore &&
+               quick.spaced == slow.spaced;
+    };
+    const char* const lines[] = {
+        "12.5 Y",
+        "-0.25\n",
+        "+3.",
+        ".5",
+        "-.",
+        "1 0.5",
+        "1. 5",
+        "1.5 .",
+        "1.5.3",
+        "- 5",
+        " 7 Y",
+        "1\t2",
+        "0000000000000000000012.5",
+        "1.2345678901234567890123",
+        "0.00000000000000000000001",
+        "99999999999999999999",
+        "X",
+        "",
+        "-",
+        "5 Y 6",
+    };
+    for (const char* line : lines)
+        EXPECT_TRUE(same(line, 0)) << '"' << line << '"';
+
+    std::mt19937_64 rng(11);
+    const std::string_view alphabet = "0123456789000.. \t+-XY\r";
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 28);
+    std::string line;
+    for (int i = 0; i < 200000; ++i) {
+        line.clear();
+        for (int n = length(rng); n > 0; --n)
+            line += alphabet[letter(rng)];
+        for (std::size_t from = 0; from <= line.size(); ++from)
+            ASSERT_TRUE(same(line, from)) << '"' << line << "\" from " << from;
+    }
+}
