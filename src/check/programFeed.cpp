@@ -37,11 +37,9 @@ void ProgramFeed::next(PathMotion& slot) {
     slot.position = slot.present ? slot.motion.end : toolPosition(run.state);
     slot.incremental = run.state.incremental;
     slot.hasHazard = run.hasHazard;
-    slot.hazard = run.hasHazard ? run.hazard : Hazard{};
+    if (run.hasHazard) slot.hazard = run.hazard;
     slot.hasRounding = run.hasRounding;
-    slot.rounding = run.hasRounding ? run.rounding : Hazard{};
-    slot.hasRoundingBefore = run.hasRoundingBefore;
-    slot.roundingBefore = run.hasRoundingBefore ? run.roundingBefore : Hazard{};
+    if (run.hasRounding) slot.rounding = run.rounding;
     if (slot.present) {
         copyExcerpt(run.block.text(), slot.text);
     } else {

@@ -28,12 +28,11 @@ struct PathMotion {
     double unit = 1.0;  // millimetres per unit of the program at that moment
     Vec3 position{};    // where the tool stands after the motion, or stays when there is none
     bool incremental = false;  // the block that made it gave distances, not positions (G91)
+    // The program's latest hazards when the motion was made, each set only where its flag is.
     bool hasHazard = false;
-    Hazard hazard;  // the program's latest hazards when the motion was made
+    Hazard hazard;
     bool hasRounding = false;
     Hazard rounding;
-    bool hasRoundingBefore = false;
-    Hazard roundingBefore;
     std::array<char, kExcerptSize> text{};  // the start of the line, for the report
 };
 
@@ -42,8 +41,8 @@ struct PathMotion {
 class MotionSource {
 public:
     virtual ~MotionSource() = default;
-    // Sets every member of `motion` to the program's next motion; `present` false when none is
-    // left.
+    // Sets every member of `motion` to the program's next motion (a hazard only where its flag
+    // says there is one); `present` false when none is left.
     virtual void next(PathMotion& motion) = 0;
     // The program could not be read to its end.
     virtual bool failed() const = 0;

@@ -46,8 +46,6 @@ struct ProgramRun {
     bool hasHazard = false;
     Hazard rounding;  // the latest word with more than three decimals
     bool hasRounding = false;
-    Hazard roundingBefore;  // the one before it
-    bool hasRoundingBefore = false;
     long firstIncrementalLine = 0;  // the line of the first G91; 0 until there is one
     NoteTable notes;
     BlockDeleteLedger* deletes = nullptr;  // shared by both programs of a check, when kept

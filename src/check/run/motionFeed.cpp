@@ -45,8 +45,6 @@ void recordEvents(ProgramRun& run) {
     if (spotRoundedWord(run.role, run.words, run.block.text(), hazard)) {
         hazard.line = run.line;
         hazard.stamp = run.motions;
-        run.roundingBefore = run.rounding;
-        run.hasRoundingBefore = run.hasRounding;
         run.rounding = hazard;
         run.hasRounding = true;
     }
