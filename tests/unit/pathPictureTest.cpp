@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/checkDriver.h"
@@ -98,15 +99,46 @@ struct Drawn {
     double x;
     double y;
 };
+
+// Reads a number written "-?[0-9.]+" at `at` and steps past it; false, `at` unmoved, when none.
+bool readNumber(std::string_view text, std::size_t& at, double& value) {
+    std::size_t end = at < text.size() && text[at] == '-' ? at + 1 : at;
+    const std::size_t digits = end;
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.'))
+        ++end;
+    if (end == digits) return false;
+    value = std::stod(std::string(text.substr(at, end - at)));
+    at = end;
+    return true;
+}
+
+// Steps past `word` when it stands at `at`.
+bool skip(std::string_view text, std::size_t& at, std::string_view word) {
+    if (text.substr(at, word.size()) != word) return false;
+    at += word.size();
+    return true;
+}
+
+// The "M x y" and "L x y" pairs inside every <element ...> tag.
 std::vector<Drawn> drawnPoints(const std::string& svg, const std::string& element) {
     std::vector<Drawn> points;
-    const std::regex tag("<" + element + "[^>]*>");
-    const std::regex pair("[ML](-?[0-9.]+) (-?[0-9.]+)");
-    for (std::sregex_iterator it(svg.begin(), svg.end(), tag), end; it != end; ++it) {
-        const std::string text = it->str();
-        for (std::sregex_iterator p(text.begin(), text.end(), pair); p != std::sregex_iterator();
-             ++p)
-            points.push_back({std::stod((*p)[1]), std::stod((*p)[2])});
+    const std::string open = "<" + element;
+    for (std::size_t tag = svg.find(open); tag != std::string::npos; tag = svg.find(open, tag)) {
+        const std::size_t close = svg.find('>', tag);
+        if (close == std::string::npos) break;
+        const std::string_view text = std::string_view(svg).substr(tag, close - tag);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != 'M' && text[i] != 'L') continue;
+            std::size_t at = i + 1;
+            Drawn point{};
+            if (readNumber(text, at, point.x) && skip(text, at, " ") &&
+                readNumber(text, at, point.y)) {
+                points.push_back(point);
+                i = at - 1;
+            }
+        }
+        tag = close;
     }
     return points;
 }
@@ -184,17 +216,24 @@ TEST(PathPicture, EachPlaceWherePathsPartHasAZoomedInset) {
     }
     EXPECT_EQ(places, 2) << svg;
     // The distance between the two rings of each place, in the top view and in its inset.
-    const std::regex ring("<circle cx=\"([0-9.]+)\" cy=\"([0-9.]+)\" r=\"([46])\"");
     std::vector<double> apart;
     double x6 = 0.0;
     double y6 = 0.0;
-    for (std::sregex_iterator it(svg.begin(), svg.end(), ring), end; it != end; ++it) {
-        const double x = std::stod((*it)[1]);
-        const double y = std::stod((*it)[2]);
-        if ((*it)[3] == "6") {
+    const std::string ring = "<circle cx=\"";
+    for (std::size_t at = svg.find(ring); at != std::string::npos; at = svg.find(ring, at)) {
+        at += ring.size();
+        double x = 0.0;
+        double y = 0.0;
+        if (!readNumber(svg, at, x) || !skip(svg, at, "\" cy=\"") || !readNumber(svg, at, y) ||
+            !skip(svg, at, "\" r=\"") || at >= svg.size()) {
+            continue;
+        }
+        const char radius = svg[at];
+        if (!skip(svg, ++at, "\"")) continue;
+        if (radius == '6') {
             x6 = x;
             y6 = y;
-        } else {
+        } else if (radius == '4') {
             apart.push_back(std::hypot(x - x6, y - y6));
         }
     }
