@@ -12,129 +12,6 @@
 
 namespace {
 
-// Adds a digit to the number exactDecimal takes: leading zeros count for nothing, and past 19
-// significant digits the text itself is read instead.
-void addDigit(char c, std::uint64_t& mantissa, int& significant) {
-    if ((mantissa != 0 || c != '0') && ++significant <= 19)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-}
-
-std::size_t skipBlanks(std::string_view line, std::size_t i) {
-    while (i < line.size() && isBlockBlank(line[i]))
-        ++i;
-    return i;
-}
-
-}  // namespace
-
-NumberScan scanNumberSlowly(std::string_view line, std::size_t from, std::string& scratch) {
-    NumberScan scan;
-    std::size_t i = skipBlanks(line, from);
-    scan.blankBefore = i > from;
-    bool started = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-        scan.negative = line[i] == '-';
-        started = true;
-        ++i;
-    }
-    std::size_t first = line.size();  // the first digit or point
-    std::size_t last = 0;             // one past the last digit or point
-    bool blankSeen = false;
-    // The digits' number as exactDecimal takes it, read on the way.
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int decimals = 0;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (isDecimalDigit(c) || (c == '.' && !scan.point)) {
-            if (blankSeen && started) scan.spaced = true;
-            blankSeen = false;
-            if (first == line.size()) first = i;
-            last = i + 1;
-            started = true;
-            if (isDecimalDigit(c)) {
-                scan.hasDigit = true;
-                addDigit(c, mantissa, significant);
-                if (scan.point) ++decimals;
-            } else {
-                scan.point = true;
-            }
-        } else if (isBlockBlank(c)) {
-            blankSeen = true;
-        } else {
-            break;
-        }
-    }
-    scan.end = last > 0 ? last : i;
-    if (first == line.size()) return scan;
-    scan.digits = line.substr(first, last - first);
-    if (scan.spaced) {
-        scratch.clear();
-        for (char c : scan.digits) {
-            if (!isBlockBlank(c)) scratch.push_back(c);
-        }
-        scan.digits = scratch;
-    }
-    if (significant > 19 || !exactDecimal(mantissa, decimals, scan.value))
-        scan.value = parseDecimal(scan.digits);
-    return scan;
-}
-
-namespace {
-
-// Scans into `scan`, which the caller reads in place: a scan handed back by value is copied
-// through memory, and the copy waits on the stores that built it.
-inline void scanQuickly(std::string_view line, std::size_t from, std::string& scratch,
-                        NumberScan& scan) {
-    // Nearly every number is digits, a point and digits in one run, then a blank or the next
-    // letter: read that run in tight loops, and leave every other case to the general rule.
-    scan = NumberScan{};
-    std::size_t i = skipBlanks(line, from);
-    scan.blankBefore = i > from;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-        scan.negative = line[i] == '-';
-        ++i;
-    }
-    const std::size_t first = i;
-    std::uint64_t mantissa = 0;  // wraps past 19 digits, and is then not used
-    for (; i < line.size() && isDecimalDigit(line[i]); ++i)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[i] - '0');
-    std::size_t digits = i - first;
-    int decimals = 0;
-    if (i < line.size() && line[i] == '.') {
-        scan.point = true;
-        const std::size_t fraction = ++i;
-        for (; i < line.size() && isDecimalDigit(line[i]); ++i)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[i] - '0');
-        decimals = static_cast<int>(i - fraction);
-        digits += static_cast<std::size_t>(decimals);
-    }
-    scan.hasDigit = digits > 0;
-    // No digit or point at all, or blanks with more of the number after them.
-    const std::size_t next = skipBlanks(line, i);
-    if (i == first || (next > i && next < line.size() &&
-                       (isDecimalDigit(line[next]) || (line[next] == '.' && !scan.point)))) {
-        scan = scanNumberSlowly(line, from, scratch);
-        return;
-    }
-    scan.end = i;
-    scan.digits = line.substr(first, i - first);
-    // Leading zeros add nothing to the mantissa: up to 19 digits in all it is exact. Beyond, the
-    // text is read instead; either way the number is the correctly rounded value of the digits.
-    if (digits > 19 || !exactDecimal(mantissa, decimals, scan.value))
-        scan.value = parseDecimal(scan.digits);
-}
-
-}  // namespace
-
-NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scratch) {
-    NumberScan scan;
-    scanQuickly(line, from, scratch, scan);
-    return scan;
-}
-
-namespace {
-
 // Beyond any machine's reach; keeps every sum and product of positions finite.
 constexpr double kLargestNumber = 1e9;
 
@@ -181,6 +58,119 @@ bool isCoordinateLetter(char letter) {
     return letter == 'X' || letter == 'Y' || letter == 'Z';
 }
 
+std::size_t skipBlanks(std::string_view line, std::size_t i) {
+    while (i < line.size() && isBlockBlank(line[i]))
+        ++i;
+    return i;
+}
+
+// Scans into `scan`, which the caller reads in place: a scan handed back by value is copied
+// through memory, and the copy waits on the stores that built it.
+inline void scanQuickly(std::string_view line, std::size_t from, std::string& scratch,
+                        NumberScan& scan) {
+    // Nearly every number is digits, a point and digits in one run, then a blank or the next
+    // letter: read that run in tight loops, and leave every other case to the general rule.
+    scan = NumberScan{};
+    std::size_t i = skipBlanks(line, from);
+    scan.blankBefore = i > from;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        scan.negative = line[i] == '-';
+        ++i;
+    }
+    const std::size_t first = i;
+    std::uint64_t mantissa = 0;  // wraps past 19 digits, and is then not used
+    for (; i < line.size() && isDecimalDigit(line[i]); ++i)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[i] - '0');
+    std::size_t digits = i - first;
+    int decimals = 0;
+    if (i < line.size() && line[i] == '.') {
+        scan.point = true;
+        const std::size_t fraction = ++i;
+        for (; i < line.size() && isDecimalDigit(line[i]); ++i)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[i] - '0');
+        decimals = static_cast<int>(i - fraction);
+        digits += static_cast<std::size_t>(decimals);
+    }
+    scan.hasDigit = digits > 0;
+    // No digit or point at all, or blanks with more of the number after them.
+    const std::size_t next = skipBlanks(line, i);
+    if (i == first || (next > i && next < line.size() &&
+                       (isDecimalDigit(line[next]) || (line[next] == '.' && !scan.point)))) {
+        scan = scanNumberSlowly(line, from, scratch);
+        return;
+    }
+    scan.end = i;
+    scan.digits = line.substr(first, i - first);
+    // Leading zeros add nothing to the mantissa: up to 19 digits in all it is exact. Beyond, the
+    // text is read instead; either way the number is the correctly rounded value of the digits.
+    if (digits > 19 || !exactDecimal(mantissa, decimals, scan.value))
+        scan.value = parseDecimal(scan.digits);
+}
+
+}  // namespace
+
+NumberScan scanNumberSlowly(std::string_view line, std::size_t from, std::string& scratch) {
+    NumberScan scan;
+    std::size_t i = skipBlanks(line, from);
+    scan.blankBefore = i > from;
+    bool started = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        scan.negative = line[i] == '-';
+        started = true;
+        ++i;
+    }
+    std::size_t first = line.size();  // the first digit or point
+    std::size_t last = 0;             // one past the last digit or point
+    bool blankSeen = false;
+    // The digits' number as exactDecimal takes it, read on the way.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int decimals = 0;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (isDecimalDigit(c) || (c == '.' && !scan.point)) {
+            if (blankSeen && started) scan.spaced = true;
+            blankSeen = false;
+            if (first == line.size()) first = i;
+            last = i + 1;
+            started = true;
+            if (isDecimalDigit(c)) {
+                scan.hasDigit = true;
+                if ((mantissa != 0 || c != '0') && ++significant <= 19)
+                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                if (scan.point) ++decimals;
+            } else {
+                scan.point = true;
+            }
+        } else if (isBlockBlank(c)) {
+            blankSeen = true;
+        } else {
+            break;
+        }
+    }
+    scan.end = last > 0 ? last : i;
+    if (first == line.size()) return scan;
+    scan.digits = line.substr(first, last - first);
+    if (scan.spaced) {
+        scratch.clear();
+        for (char c : scan.digits) {
+            if (!isBlockBlank(c)) scratch.push_back(c);
+        }
+        scan.digits = scratch;
+    }
+    if (significant > 19 || !exactDecimal(mantissa, decimals, scan.value))
+        scan.value = parseDecimal(scan.digits);
+    return scan;
+}
+
+NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scratch) {
+    NumberScan scan;
+    scanQuickly(line, from, scratch, scan);
+    return scan;
+}
+
+namespace {
+
 // G and M numbers in tenths: "1" -> 10, "54.1" -> 541; anything else -> kOddCode.
 int toTenths(double value) {
     const double tenths = value * 10.0;
@@ -223,9 +213,7 @@ std::size_t readWord(std::string_view line, std::size_t at, bool decimalPoint, B
     NumberScan number;
     scanQuickly(line, at + 1, scratch, number);
     if (!number.hasDigit) {
-        std::size_t next = number.end;
-        while (next < line.size() && isBlockBlank(line[next]))
-            ++next;
+        const std::size_t next = skipBlanks(line, number.end);
         // "X#1", "X[#1+2]", "XSIN[30]", "o<pocket> call": a value a control works out
         const bool macro = next < line.size() &&
                            (isUpper(line[next]) || isLower(line[next]) || isMacroChar(line[next]));
@@ -296,8 +284,7 @@ void readBlockWords(std::string_view line, bool decimalPoint, bool firstLine, Bl
     static_cast<BlockFacts&>(words) = BlockFacts{};
     std::size_t i = 0;
     if (firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-    while (i < line.size() && isBlockBlank(line[i]))
-        ++i;
+    i = skipBlanks(line, i);
     if (i < line.size() && line[i] == '%') {
         words.percentLine = true;
         return;

@@ -27,11 +27,9 @@ struct NumberScan {
     bool spaced = false;       // a blank stands inside the number
 };
 
-// Scans the number that begins at `from` (just after the letter). `scratch` holds the digits of a
-// number with blanks inside it, which `digits` then views.
+// Scans the number that begins at `from` (just after the letter), as readBlockWords reads every
+// number. `scratch` holds the digits of a number with blanks inside it, which `digits` then views.
 NumberScan scanNumber(std::string_view line, std::size_t from, std::string& scratch);
-
-// Both are defined beside readBlockWords, which reads every number with scanNumber.
 
 // The same scan by the general rule alone, character by character; scanNumber takes a quicker
 // way for a number written without blanks inside, and gives the same scan.
