@@ -14,9 +14,9 @@ struct CheckOptions {
         false;     // -d: numbers without a point count in thousandths; -n (default): as written
     Vec3 start{};  // -s x,y,z: where the tool stands when both programs start
     double tolerance = 0.001;  // --tolerance T: a distance in space, in the programs' own units
-    double angleTolerance = 0.001;  // --angle-tolerance T: of the rotary axes, in degrees
-    bool all = false;          // --all: list every run of places where the paths part
-    std::string svg;           // --svg FILE: draw both paths there; empty: no picture
+    double angleTolerance = 0.001;    // --angle-tolerance T: of the rotary axes, in degrees
+    bool all = false;                 // --all: list every run of places where the paths part
+    std::string svg;                  // --svg FILE: draw both paths there; empty: no picture
     bool controls[2] = {true, true};  // --control fanuc|linuxcnc: the control models to run, by
                                       // Control; both by default
     bool lockstep = true;       // motions that agree closely are compared whole; false (for tests):

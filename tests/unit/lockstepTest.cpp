@@ -19,7 +19,7 @@ struct Findings {
     long differing = 0;
     long runs = 0;
     double maxDeviation = 0.0;
-    std::string places;  // each listed run: first motion, lines, how far it goes, its cause
+    std::string places;   // each listed run: first motion, lines, how far it goes, its cause
     std::string largest;  // each listed run's largest deviation and where it lies
 };
 
@@ -132,6 +132,8 @@ TEST(Lockstep, FindsWhatThePointByPointComparisonFinds) {
         {"G1 X1.\nG2 X3. I1.\nG2 X1. I-1.\nG1 X0\n", "G1 X1.\nG2 X3. I1.\nG2 X1. I-1.\n"},
         {"G1 X1.\nG2 X3. R1.\nG1 X5.\n", "G1 X1.\nG2 X3. R1.0005\nG1 X5.\n", 0.0001},
         {"G20 G1 X1.\nX2.\nG21 X3.\n", "G20 G1 X1.\nX2.\nG21 X3.\n"},
+        {"G0 X0 Y0 Z10.\nX10. Y10.\nZ2.\nG1 Z-5.\nG0 Z10.\nX20.\n",
+         "G0 X0 Y0 Z10.\nX10. Y10. Z9.999\nZ105.\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source);

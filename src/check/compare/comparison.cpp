@@ -481,6 +481,13 @@ double travelAt(const PathStream& path, long piece, double t) {
     return start + t * (path.point(piece + 1).travel - start);
 }
 
+// The last piece a look-up from the cursor may reach: a short window while the paths are apart,
+// and never more than kMaxHeld points past the first point the other path holds.
+long searchEnd(const Placer& placer) {
+    return std::max(placer.piece, std::min(placer.piece + (placer.apart ? kApartWindow : kWindow),
+                                           placer.onto.firstPoint + kMaxHeld - 2));
+}
+
 // The place of `point` on the other path: looked up ahead of the cursor in a window of the other
 // path, a short one while the paths are apart.
 // The last place lies within the tolerance of its point, and so may stand up to twice the
@@ -499,12 +506,9 @@ Place findPlace(const Placer& placer, const PathPoint& point, double tolerance) 
         place.distance = gap(point, onto.point(onto.size() - 1), onto.extra);
         return place;
     }
-    // The search never reads the other path more than kMaxHeld points past the first it holds.
-    const long end =
-        std::max(placer.piece, std::min(placer.piece + (placer.apart ? kApartWindow : kWindow),
-                                        onto.firstPoint + kMaxHeld - 2));
     bool found = false;
-    Place place = scanPieces(onto, point, tolerance, placer.piece, placer.t, end, found);
+    Place place =
+        scanPieces(onto, point, tolerance, placer.piece, placer.t, searchEnd(placer), found);
     const double cursor = travelAt(onto, placer.piece, placer.t);
     const double behind = cursor - 2.0 * tolerance;
     long first = placer.piece;
@@ -854,7 +858,9 @@ const MotionSlot* motionAfter(PathStream& path, long boundary) {
 
 // Adds a motion compared without cutting it into points: only its end, and of an arc its last
 // chord, so that the end is placed on the other path as any point is, and the other direction's
-// cursor stands where the chord starts.
+// cursor stands where the last piece starts. It stands there as a point placed on a corner leaves
+// it, at the end of the piece before: a look-up behind the cursor then reaches back from there and
+// not over the last piece, which lies ahead.
 void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other) {
     // The motion is the last one read: its points, if any, go.
     while (path.size() > boundary)
@@ -882,24 +888,43 @@ void takeInLockstep(PathStream& path, long boundary, Placer& own, Placer& other)
     }
     own.next = path.size() - 1;
     path.lockstepEnd = own.next;
-    other.piece = path.size() - 2;
-    other.t = 0.0;
+    other.piece = path.size() - 3;
+    other.t = 1.0;
 }
 
-// Files the end of a motion taken whole without looking it up: `placer` places it on `onto`,
-// whose motion taken with it ends in a last piece at least kLastPiece tolerances long, and the two
-// ends lie no farther apart than the largest deviation found so far. Looked up, the end would be
-// found on that last piece or beyond, no farther off than the other end and within the tolerance:
-// it could not raise the largest deviation, and it leaves the cursor where this puts it.
-void passEnd(PathStream& onto, Placer& placer, const Vec3& end, RunState& state, int direction) {
-    PathStream& from = placer.from;
-    placer.next = from.size();
-    from.lockstepEnd = from.size() - 1;
-    placer.piece = onto.size() - 2;
-    Vec3 closest;
-    closestOnPiece(end, onto.point(placer.piece).point, onto.point(placer.piece + 1).point, 0.0,
-                   placer.t, closest);
+// Places the end of a motion taken whole with the part of the look-up that can matter: `placer`
+// places it on `onto`, whose motion taken with it ends in a last piece at least kLastPiece
+// tolerances long, and the two ends lie no farther apart than the largest deviation found so far.
+// Looked up, the end is found on that last piece or on the pieces after it that come nearer (the
+// other path's next motion, read for this), never behind the cursor, which stands where the last
+// piece starts: what lies up to twice the tolerance behind it is farther than the tolerance from
+// the end. Its place lies within the tolerance, and the pieces arriving there, back over the
+// corners near it, include the last piece, run as the end's own: it cannot part the paths. False,
+// with nothing filed, when the place lies past the next motion's first piece: the end is then
+// placed as any point.
+bool passEnd(Placer& placer, double tolerance, double unit, RunState& state, int direction,
+             Comparison& comparison) {
+    PathStream& onto = placer.onto;
+    const PathPoint& end = placer.from.point(placer.next);
+    const long last = onto.size() - 2;
+    // An end that lies on the last piece is placed there: nothing beyond comes nearer, and the
+    // other path's next motion need not be read for it. (Motions taken whole move no other axes.)
+    Place place;
+    place.piece = last;
+    place.distance = closestOnPiece(end.point, onto.point(last).point, onto.point(last + 1).point,
+                                    0.0, place.t, place.point);
+    bool found = place.distance <= kPointNoise;
+    if (!found) {
+        place = scanPieces(onto, end, tolerance, placer.piece, placer.t, searchEnd(placer), found);
+    }
+    if (!found || place.piece > last + 1) return false;
+    placer.piece = place.piece;
+    placer.t = place.t;
+    placer.apart = false;
+    ++placer.next;
+    comparison.maxDeviation = std::max(comparison.maxDeviation, place.distance / unit);
     fileMeeting(state, direction);
+    return true;
 }
 
 // When both directions stand at the end of a motion each and the programs' next motions are run
@@ -939,8 +964,8 @@ bool stepInLockstep(PathStream (&paths)[2], const long (&boundary)[2], Placer& f
     takeInLockstep(paths[0], boundary[0], forward, backward);
     takeInLockstep(paths[1], boundary[1], backward, forward);
     if (distance(ends[0], ends[1]) / unit <= comparison.maxDeviation + kDeviationShown) {
-        passEnd(paths[1], forward, ends[0], state, 0);
-        passEnd(paths[0], backward, ends[1], state, 1);
+        passEnd(forward, tolerance, unit, state, 0, comparison);
+        passEnd(backward, tolerance, unit, state, 1, comparison);
     }
     return true;
 }
